@@ -1,0 +1,41 @@
+#include "image/TextFileReader.h"
+
+#include "base/Exception.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+static std::string systemReason(const std::string &what, const std::string &fileName)
+{
+    return what + " " + fileName + ": " + std::strerror(errno);
+}
+
+TextFileReader::TextFileReader(const std::string &fileName) : fileName_(fileName)
+{
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        throw EInOutError(systemReason("Cannot open", fileName));
+}
+
+TextFileReader::~TextFileReader()
+{
+    ::close(fd_);
+}
+
+bool TextFileReader::AtEnd()
+{
+    if (pos_ == len_ && !physicalEnd_) {
+        ssize_t n;
+        do
+            n = ::read(fd_, buffer_, BufferSize);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            throw EInOutError(systemReason("Cannot read", fileName_));
+        pos_ = 0;
+        len_ = static_cast<std::size_t>(n);
+        physicalEnd_ = n == 0;
+    }
+    return pos_ == len_ || buffer_[pos_] == CtrlZ;
+}
