@@ -3,6 +3,7 @@
 #include "base/RangeCheck.h"
 #include "image/TextFileReader.h"
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -18,15 +19,15 @@ bool isHexDigit(char c)
 // Builds one line from the file: a line feed ends it, carriage returns vanish wherever they
 // stand (so CR LF and LF files read alike, and a lone CR joins two records), and a line is
 // cut at 255 characters, the rest of it becoming the next line.
-std::string readLine(TextFileReader &file)
+void readLine(TextFileReader &file, std::string &line)
 {
-    std::string line;
+    line.clear();
     for (;;) {
         const char c = file.ReadChar();
         if (c != '\n' && c != '\r')
             line.push_back(c);
         if (file.AtEnd() || c == '\n' || line.size() == MaxLineLength)
-            return line;
+            return;
     }
 }
 
@@ -34,11 +35,16 @@ std::string readLine(TextFileReader &file)
 
 std::uint8_t HexVal(char c)
 {
-    if (c >= '0' && c <= '9')
-        return static_cast<std::uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'F')
-        return static_cast<std::uint8_t>(c - 'A' + 10);
-    return 0xFF;
+    static constexpr auto table = [] {
+        std::array<std::uint8_t, 256> t{};
+        t.fill(0xFF);
+        for (int i = 0; i < 10; ++i)
+            t['0' + i] = static_cast<std::uint8_t>(i);
+        for (int i = 0; i < 6; ++i)
+            t['A' + i] = static_cast<std::uint8_t>(10 + i);
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
 }
 
 void ParseS19Line(T64k &mem, const std::string &line)
@@ -87,9 +93,12 @@ void S19Load(T64k &mem, const std::string &fileName)
     // "File Read Error".
     if (file->AtEnd())
         return;
+    std::string line;
+    line.reserve(MaxLineLength);
     do {
         try {
-            ParseS19Line(mem, readLine(*file));
+            readLine(*file, line);
+            ParseS19Line(mem, line);
         } catch (const ES19Error &) {
             // A rejected line is skipped without a word: headers, end records and damaged
             // lines are all normal in files that tools write.

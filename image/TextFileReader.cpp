@@ -24,18 +24,18 @@ TextFileReader::~TextFileReader()
     ::close(fd_);
 }
 
-bool TextFileReader::AtEnd()
+bool TextFileReader::Refill()
 {
-    if (pos_ == len_ && !physicalEnd_) {
-        ssize_t n;
-        do
-            n = ::read(fd_, buffer_, BufferSize);
-        while (n < 0 && errno == EINTR);
-        if (n < 0)
-            throw EInOutError(systemReason("Cannot read", fileName_));
-        pos_ = 0;
-        len_ = static_cast<std::size_t>(n);
-        physicalEnd_ = n == 0;
-    }
-    return pos_ == len_ || buffer_[pos_] == CtrlZ;
+    if (physicalEnd_)
+        return true;
+    ssize_t n;
+    do
+        n = ::read(fd_, buffer_, BufferSize);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        throw EInOutError(systemReason("Cannot read", fileName_));
+    pos_ = 0;
+    len_ = static_cast<std::size_t>(n);
+    physicalEnd_ = n == 0;
+    return physicalEnd_ || buffer_[0] == CtrlZ;
 }

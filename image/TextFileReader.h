@@ -14,11 +14,12 @@ public:
     TextFileReader &operator=(const TextFileReader &) = delete;
 
     // True at the physical end and before a 0x1A. Reads ahead, so it may raise EInOutError.
-    bool AtEnd();
+    bool AtEnd() { return pos_ < len_ ? buffer_[pos_] == CtrlZ : Refill(); }
     // The next character; call only after AtEnd() returned false.
     char ReadChar() { return buffer_[pos_++]; }
 
 private:
+    bool Refill();  // reads the next block; true when there is nothing more to read
     static constexpr std::size_t BufferSize = 64 * 1024;
     static constexpr char CtrlZ = 0x1A;
 

@@ -5,9 +5,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  binutils-m68hc1x srecord
+  binutils-m68hc1x srecord libsrecord-dev libboost-dev
   xvfb xauth fonts-liberation
 )
+packages+=("$@")  # extra packages a caller needs, e.g. the fuzzing toolchain
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
