@@ -1,0 +1,27 @@
+// quillon-cli monitor: writes the 256 bytes the host uploads through the bootstrap to
+// standard output, for inspection (m68hc11-objdump -D -b binary -m m68hc11) or other tools.
+#include "cli/CliCommand.h"
+#include "link/monitor/MonitorCode.h"
+
+#include <cstdio>
+
+namespace {
+
+int runMonitor(const std::vector<std::string> &args)
+{
+    if (!args.empty()) {
+        std::fprintf(stderr, "usage: quillon-cli monitor > monitor.bin\n");
+        return 2;
+    }
+    if (std::fwrite(MonitorCode.data(), 1, MonitorCode.size(), stdout) != MonitorCode.size()
+        || std::fflush(stdout) != 0) {
+        std::perror("quillon-cli monitor");
+        return 2;
+    }
+    return 0;
+}
+
+const CliRegistration registration({"monitor", "", "write the board monitor's 256 bytes to standard output",
+                                    &runMonitor});
+
+}  // namespace

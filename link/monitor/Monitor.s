@@ -1,0 +1,143 @@
+; The board monitor. The chip's bootstrap ROM loads these 256 bytes into internal RAM at
+; 0x0000 and jumps to 0x0000; from then on the monitor serves the host at 9600 baud with
+; three commands: read one byte, write a block, erase and program a block of EEPROM.
+;
+; RAM while it runs: code from 0x0000 up to at most 0x0097, the free area 0x0098-0x00F8
+; left as zeros, the stack from 0x00FF down to 0x00F9 at the deepest (header -> word ->
+; pushed high byte -> receive). The monitor keeps no variables in RAM: the address lives in
+; X and the count in Y, so a host may store into the free area without harming it.
+; Interrupts stay masked as the bootstrap ROM left them; the serial port is polled.
+
+        .equ    REG_1001, 0x1001        ; takes 0x80 once at start-up, for the board
+        .equ    BAUD, 0x102B
+        .equ    SCSR, 0x102E
+        .equ    SCDR, 0x102F
+        .equ    BPROT, 0x1035
+        .equ    PPROG, 0x103B
+        .equ    HPRIO, 0x103C
+
+        .equ    TDRE, 0x80
+        .equ    RDRF, 0x20
+
+        .equ    CMD_READ, 0x3C
+        .equ    CMD_WRITE, 0x3E
+        .equ    CMD_BURN, 0x7D
+
+        .equ    PPROG_BYTE_ERASE, 0x16  ; BYTE, ERASE, EELAT; +1 adds EPGM
+        .equ    PPROG_PROGRAM, 0x02     ; EELAT; +1 adds EPGM
+        .equ    DELAY_PASSES, 3000      ; 3000 x 7 E cycles, 10.5 ms at E = 2 MHz
+
+        .section .text
+        .globl  _start
+_start:
+        ; The host takes 0x8E, this opcode, as the first byte of the bootstrap echo.
+        lds     #0x00FF
+        ; Block protection can only be lifted while the chip is still in a special mode.
+        clr     BPROT
+        ; Boot ROM out of the map, normal expanded mode: external memory becomes reachable.
+        ldaa    #0x25
+        staa    HPRIO
+        ldaa    #0x80
+        staa    REG_1001
+        ; 9615 baud at E = 2 MHz (prescaler 13, rate divider 1).
+        ldaa    #0xB0
+        staa    BAUD
+        ; External memory powers up with random contents; clear 0x8000-0xFFFF, 12 E cycles
+        ; a byte, stopping when X wraps to 0x0000.
+        ldx     #0x8000
+clear:
+        clr     0,x
+        inx
+        bne     clear
+
+command:
+        bsr     receive
+        cmpa    #CMD_WRITE
+        beq     cmd_write
+        cmpa    #CMD_BURN
+        beq     cmd_burn
+        cmpa    #CMD_READ
+        bne     command                 ; anything else is dropped
+
+cmd_read:
+        bsr     word
+        xgdx
+        ldaa    0,x
+        bsr     send
+        bra     command
+
+; The count is tested after its decrement, so a count of 0 would mean 65536 bytes.
+cmd_write:
+        bsr     header
+write_next:
+        bsr     receive
+        staa    0,x
+        inx
+        dey
+        bne     write_next
+        bra     command
+
+cmd_burn:
+        bsr     header
+burn_next:
+        bsr     receive
+        ldab    #PPROG_BYTE_ERASE
+        bsr     eeprom_pulse
+        ldab    #PPROG_PROGRAM
+        bsr     eeprom_pulse
+        bsr     send                    ; the byte as received; the cell is not read back
+        inx
+        dey
+        bne     burn_next
+        bra     command
+
+; eeprom_pulse: one erase or program step of the EEPROM byte at X. B holds the PPROG bits
+; that latch the address (A is stored to latch it), then EPGM is added for one delay of
+; 3000 passes of DEY/BNE (4 + 3 E cycles). Keeps A and X; Y is saved around the delay.
+eeprom_pulse:
+        stab    PPROG
+        staa    0,x
+        incb
+        stab    PPROG
+        pshy
+        ldy     #DELAY_PASSES
+delay:
+        dey
+        bne     delay
+        puly
+        clr     PPROG
+        rts
+
+; header: address word into X, count word into Y.
+header:
+        bsr     word
+        xgdx
+        bsr     word
+        xgdy
+        rts
+
+; word: two received bytes into D, high byte first.
+word:
+        bsr     receive
+        psha
+        bsr     receive
+        tab
+        pula
+        rts
+
+; receive: waits for a received byte and returns it in A. Reading SCSR with RDRF set and
+; then SCDR clears RDRF; the error flags are ignored.
+receive:
+        ldaa    SCSR
+        bita    #RDRF
+        beq     receive
+        ldaa    SCDR
+        rts
+
+; send: waits until the transmitter can take a byte, then hands it the byte in A. Does not
+; wait for the byte to leave the line.
+send:
+        tst     SCSR
+        bpl     send
+        staa    SCDR
+        rts
