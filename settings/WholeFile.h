@@ -1,0 +1,14 @@
+#pragma once
+// Reading and replacing a small file as a whole, with plain POSIX calls.
+#include <optional>
+#include <string>
+
+// The file's bytes; an empty text when it does not exist; nothing when it exists but cannot
+// be read (a writer must then leave it alone rather than replace what it could not see).
+std::optional<std::string> readWholeFile(const std::string &path);
+
+// Writes the text to a new file in the same folder, flushes it to the disk and renames it over
+// the path, so that a crash at any point leaves either the old file or the new one. An
+// existing file keeps its permission bits. False when any step fails; the temporary file is
+// then removed.
+bool replaceFileAtomically(const std::string &path, const std::string &text);
