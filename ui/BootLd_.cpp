@@ -1,0 +1,178 @@
+#include "ui/BootLd_.h"
+
+#include "base/RangeCheck.h"
+#include "image/Mem64k.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsPath.h"
+#include "ui/About_.h"
+#include "ui/ErrorDisplay.h"
+#include "ui_BootLd_.h"
+
+#include <QScreen>
+#include <QValidator>
+
+namespace {
+
+constexpr char kSection[] = "Settings";
+constexpr char kPortKey[] = "Port";
+constexpr char kConfigRegKey[] = "ConfigReg";
+constexpr int kDefaultPort = 1;
+constexpr int kDefaultConfigReg = 0x0C;
+// The transfer area's frame stands this far above the window's bottom edge.
+constexpr int kTransferAreaBottomMargin = 5;
+
+// A fixed dialog frame: a title and a close box, no resizing, no minimise or maximise.
+constexpr Qt::WindowFlags kFixedDialogFrame = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                              Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowCloseButtonHint;
+
+// Turns letters into upper case as the user types or pastes them; what is left that is not a
+// hexadecimal digit is removed by ConfigValEditChange, which also sees the program's changes.
+class TUpperCaseInput final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+bool isUpperHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+}
+
+// The list position for a stored port number; a number that names no item selects none.
+int portListIndex(int port, int itemCount)
+{
+    return port >= 1 && port <= itemCount ? port - 1 : -1;
+}
+
+}  // namespace
+
+TDownloadForm::TDownloadForm(QWidget *parent)
+    : QWidget(parent, kFixedDialogFrame), ui(std::make_unique<Ui::TDownloadForm>())
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    ui->ConfigValEdit->setValidator(new TUpperCaseInput(ui->ConfigValEdit));
+    ui->OpenDialog->setNameFilter(QStringLiteral("S19 file (*.S19)"));
+    connectHandlers();
+    // The designed "0C" already stands in the edit: take ConfigReg from it, so the two agree
+    // even when FormCreate stops before it sets them.
+    ConfigValEditChange();
+    try {
+        FormCreate();
+    } catch (const std::exception &error) {
+        showException(error);
+    }
+    ui->DLoadBitBtn->setFocus();
+}
+
+TDownloadForm::~TDownloadForm()
+{
+    try {
+        FormDestroy();
+    } catch (const std::exception &error) {
+        showException(error);
+    }
+}
+
+void TDownloadForm::connectHandlers()
+{
+    connect(ui->ConfigValEdit, &QLineEdit::textChanged, this, reportingExceptions([this] { ConfigValEditChange(); }));
+    connect(ui->HelpSpBut, &QToolButton::clicked, this, reportingExceptions([this] { HelpSpButClick(); }));
+    connect(ui->DLoadBitBtn, &QPushButton::clicked, this, reportingExceptions([this] { DownloadButtonClick(); }));
+    connect(ui->BurnBtn, &QPushButton::clicked, this, reportingExceptions([this] { BurnButtonClick(); }));
+}
+
+void TDownloadForm::FormCreate()
+{
+    ui->cboPort->addItems({QStringLiteral("COM 1"), QStringLiteral("COM 2"), QStringLiteral("COM 3"),
+                           QStringLiteral("COM 4")});
+    Mem = std::make_unique<T64k>();
+    IniFile = std::make_unique<TIniFile>(settingsFilePath());
+    ui->cboPort->setCurrentIndex(portListIndex(IniFile->ReadInteger(kSection, kPortKey, kDefaultPort), ui->cboPort->count()));
+    ConfigReg = rangeChecked<std::uint8_t>(IniFile->ReadInteger(kSection, kConfigRegKey, kDefaultConfigReg));
+    ui->ConfigValEdit->setText(QString::asprintf("%.2X", ConfigReg));
+    centreOnScreen();
+    setClientHeight(idleHeight());
+}
+
+void TDownloadForm::FormDestroy()
+{
+    Mem.reset();
+    IniFile->WriteInteger(kSection, kPortKey, portNumber());
+    IniFile->WriteInteger(kSection, kConfigRegKey, ConfigReg);
+    IniFile.reset();
+}
+
+void TDownloadForm::ConfigValEditChange()
+{
+    const QString text = ui->ConfigValEdit->text();
+    QString cleaned;
+    for (QChar c : text)
+        if (isUpperHexDigit(c))
+            cleaned += c;
+    // Writing the cleaned text changes it again and runs this handler once more, nested; that
+    // run finds nothing to remove and sets the same value.
+    if (ui->ConfigValEdit->text() != cleaned)
+        ui->ConfigValEdit->setText(cleaned);
+    ConfigReg = cleaned.isEmpty() ? 0 : static_cast<std::uint8_t>(cleaned.toUInt(nullptr, 16));
+}
+
+void TDownloadForm::HelpSpButClick()
+{
+    TAboutBox about;
+    about.exec();
+}
+
+// Centred at the designed full height: the later shortening keeps the top edge, so the idle
+// window sits above the middle of the screen.
+void TDownloadForm::centreOnScreen()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    move(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2);
+}
+
+int TDownloadForm::portNumber() const
+{
+    return ui->cboPort->currentIndex() + 1;
+}
+
+QProgressBar &TDownloadForm::monitorGauge() const
+{
+    return *ui->MonitorGauge;
+}
+
+QProgressBar &TDownloadForm::programGauge() const
+{
+    return *ui->ProgramGauge;
+}
+
+QFileDialog &TDownloadForm::openDialog() const
+{
+    return *ui->OpenDialog;
+}
+
+int TDownloadForm::idleHeight() const
+{
+    return ui->Bevel2->y();
+}
+
+int TDownloadForm::bootstrapHeight() const
+{
+    return ui->Bevel3->y();
+}
+
+int TDownloadForm::transferHeight() const
+{
+    return ui->Bevel3->y() + ui->Bevel3->height() + kTransferAreaBottomMargin;
+}
+
+void TDownloadForm::setClientHeight(int height)
+{
+    setFixedSize(width(), height);
+}

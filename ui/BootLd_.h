@@ -1,0 +1,62 @@
+#pragma once
+// TDownloadForm: the program's one working window. It keeps the COM port choice and the wanted
+// CONFIG value in the settings file between runs, opens the About box, and shows the progress
+// of a download in two areas below its controls, uncovering them by growing its height.
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class QFileDialog;
+class QProgressBar;
+class T64k;
+class TIniFile;
+
+namespace Ui {
+class TDownloadForm;
+}
+
+class TDownloadForm : public QWidget {
+    Q_OBJECT
+public:
+    // Runs FormCreate; a failure in it is shown by the error box and the window still opens.
+    explicit TDownloadForm(QWidget *parent = nullptr);
+    // Runs FormDestroy; a failure to save the settings is shown and the window still goes.
+    ~TDownloadForm() override;
+
+    // What a download uses of the window. The port number and ConfigReg are read anew at
+    // every call, so a change made while a download runs applies to its later steps.
+    T64k &mem() { return *Mem; }
+    std::uint8_t configReg() const { return ConfigReg; }
+    int portNumber() const;  // 1-4 for "COM 1"-"COM 4", 0 when no port is selected
+    QProgressBar &monitorGauge() const;
+    QProgressBar &programGauge() const;
+    QFileDialog &openDialog() const;
+
+    // The three client heights, from the current geometry of the progress frames.
+    int idleHeight() const;       // the controls only
+    int bootstrapHeight() const;  // and the bootstrap progress area
+    int transferHeight() const;   // and the transfer progress area
+    int clientHeight() const { return height(); }
+    void setClientHeight(int height);
+
+    // The download command behind the two action buttons (BootLd_Download.cpp).
+    void DownloadFile(bool burn);
+    void DownloadButtonClick();
+    void BurnButtonClick();
+
+    void ConfigValEditChange();
+    void HelpSpButClick();
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void centreOnScreen();
+    void connectHandlers();
+
+    std::unique_ptr<Ui::TDownloadForm> ui;
+    std::unique_ptr<T64k> Mem;
+    std::unique_ptr<TIniFile> IniFile;
+    std::uint8_t ConfigReg = 0;  // what ConfigValEdit shows, as a number; 0 while it is empty
+    bool downloadRunning = false;  // kept by DownloadFile: a click meanwhile starts nothing
+};

@@ -1,0 +1,15 @@
+// The window program: takes no arguments, runs until its main window is closed.
+#include "ui/About_.h"
+#include "ui/BootLd_.h"
+#include "ui/QuillonApplication.h"
+
+int main(int argc, char *argv[])
+{
+    TQuillonApplication application(argc, argv);
+    TDownloadForm mainWindow;
+    // Named only now, as the window's creation has run under the default name.
+    TQuillonApplication::setApplicationName(QStringLiteral("Quillon Downloader"));
+    TAboutBox startupAboutBox;  // made and kept hidden for the whole run
+    mainWindow.show();
+    return TQuillonApplication::exec();
+}
