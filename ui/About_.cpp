@@ -12,6 +12,18 @@
 #include <QStyle>
 #include <QUrl>
 
+namespace {
+
+// The labels keep their designed place and take the size of their text, so a text longer
+// than the designed box is not cut off.
+void setAutoSizedText(QLabel &label, const char *text)
+{
+    label.setText(QString::fromUtf8(text));
+    label.adjustSize();
+}
+
+}  // namespace
+
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TAboutBox>())
@@ -19,10 +31,10 @@ TAboutBox::TAboutBox(QWidget *parent)
     ui->setupUi(this);
     setFixedSize(size());
     ui->OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ui->Label2->setText(QString::fromUtf8(kEarlierProgramCaption));
-    ui->Label1->setText(QString::fromUtf8(kEarlierProgramName));
-    ui->CreditLabel->setText(QString::fromUtf8(kAuthorCredit));
-    ui->EmailLabel->setText(QString::fromUtf8(kContactEmail));
+    setAutoSizedText(*ui->Label2, kEarlierProgramCaption);
+    setAutoSizedText(*ui->Label1, kEarlierProgramName);
+    setAutoSizedText(*ui->CreditLabel, kAuthorCredit);
+    setAutoSizedText(*ui->EmailLabel, kContactEmail);
 
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->EmailLabel, &TClickableLabel::clicked, this, reportingExceptions([this] { EmailLabelClick(); }));
@@ -35,7 +47,7 @@ TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::FormCreate()
 {
-    ui->VerLabel->setText(QString::fromUtf8(kVersionText));
+    setAutoSizedText(*ui->VerLabel, kVersionText);
 }
 
 void TAboutBox::EmailLabelClick()

@@ -6,13 +6,14 @@
 
 namespace {
 
-// The window is laid out in pixels for these families; where the machine lacks one, the
-// metric-compatible Liberation font (or DejaVu) keeps the captions inside their controls.
+// The window is laid out in pixels for these families. Where the machine lacks one, the
+// nearest font that keeps each caption inside its designed box stands in: Liberation's
+// metric twins for the named fonts, and DejaVu Sans, as wide as the old system font, for it.
 void substituteMissingFonts()
 {
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif")});
-    for (const QString &family : {QStringLiteral("MS Sans Serif"), QStringLiteral("System")})
-        QFont::insertSubstitutions(family, {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("System"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
 }  // namespace
