@@ -1,0 +1,167 @@
+// Fetch, decode and execute. The instruction table is turned once into four 256-entry pages
+// indexed by opcode, so that one instruction costs a table look-up, the operand decoding of its
+// addressing mode and one call of its operation.
+#include "board/cpu/Cpu.h"
+
+#include "board/cpu/CpuMemory.h"
+#include "board/cpu/OpcodeTable.h"
+#include "board/cpu/Operations.h"
+
+#include <array>
+
+namespace {
+
+// What step() needs of a table row; nextPage is non-zero on the prebyte entries of page 1.
+struct Decoded {
+    Operation operation = Operations::illegal;
+    Mode mode = Mode::Inherent;
+    std::uint8_t cycles = kIllegalOpcodeCycles;
+    std::uint8_t nextPage = 0;
+};
+
+using DecodedPages = std::array<std::array<Decoded, 256>, 4>;
+
+unsigned pageIndex(std::uint8_t prebyte)
+{
+    switch (prebyte) {
+    case Prebyte::Page2: return 1;
+    case Prebyte::Page3: return 2;
+    case Prebyte::Page4: return 3;
+    default: return 0;
+    }
+}
+
+// Opcodes no row claims stay illegal, on every page.
+const DecodedPages &decodedPages()
+{
+    static const DecodedPages pages = [] {
+        DecodedPages built{};
+        for (const OpcodeInfo &row : instructionSet())
+            built[pageIndex(row.prebyte())][row.opcode()] = {row.operation, row.mode, row.cycles, 0};
+        for (const std::uint8_t prebyte : {Prebyte::Page2, Prebyte::Page3, Prebyte::Page4})
+            built[0][prebyte].nextPage = static_cast<std::uint8_t>(pageIndex(prebyte));
+        return built;
+    }();
+    return pages;
+}
+
+// While stopped or waiting the CPU does nothing but let time pass, one cycle per step.
+constexpr unsigned kIdleCycles = 1;
+// Stacking the registers and fetching the vector, as SWI does.
+constexpr unsigned kInterruptEntryCycles = 14;
+
+}  // namespace
+
+Cpu::Cpu(Bus &bus) : bus_(bus) {}
+
+void Cpu::reset()
+{
+    stopped_ = false;
+    waiting_ = false;
+    regs_.ccr = Ccr::S | Ccr::X | Ccr::I;
+    dataCycle_ = cycles_;
+    regs_.pc = read16(Vector::Reset);
+}
+
+unsigned Cpu::step()
+{
+    if (stopped_ || waiting_) {
+        cycles_ += kIdleCycles;
+        return kIdleCycles;
+    }
+    static const DecodedPages &pages = decodedPages();
+    const std::uint64_t start = cycles_;
+    fetchCycle_ = start;
+    instructionStart_ = regs_.pc;
+    const Decoded *decoded = &pages[0][fetch8()];
+    if (decoded->nextPage != 0)
+        decoded = &pages[decoded->nextPage][fetch8()];
+    dataCycle_ = start + decoded->cycles - 1;
+
+    std::uint16_t address = 0;
+    switch (decoded->mode) {
+    case Mode::Inherent: break;
+    case Mode::Immediate8:
+    case Mode::Immediate16: {
+        // The operation reads the operand where it stands in the instruction.
+        const auto length = static_cast<std::uint16_t>(operandLength(decoded->mode));
+        address = regs_.pc;
+        regs_.pc = static_cast<std::uint16_t>(regs_.pc + length);
+        fetchCycle_ += length;
+        break;
+    }
+    case Mode::Direct: address = fetch8(); break;
+    case Mode::Extended: address = fetch16(); break;
+    case Mode::IndexedX: address = static_cast<std::uint16_t>(regs_.x + fetch8()); break;
+    case Mode::IndexedY: address = static_cast<std::uint16_t>(regs_.y + fetch8()); break;
+    case Mode::Relative: {
+        const auto offset = static_cast<std::int8_t>(fetch8());
+        address = static_cast<std::uint16_t>(regs_.pc + offset);
+        break;
+    }
+    case Mode::BitDirect:
+    case Mode::BitDirectBranch: address = fetch8(); break;
+    case Mode::BitIndexedX:
+    case Mode::BitIndexedXBranch: address = static_cast<std::uint16_t>(regs_.x + fetch8()); break;
+    case Mode::BitIndexedY:
+    case Mode::BitIndexedYBranch: address = static_cast<std::uint16_t>(regs_.y + fetch8()); break;
+    }
+    if (decoded->mode >= Mode::BitDirect) {
+        bitMask_ = fetch8();
+        if (decoded->mode >= Mode::BitDirectBranch) {
+            const auto offset = static_cast<std::int8_t>(fetch8());
+            bitBranchTarget_ = static_cast<std::uint16_t>(regs_.pc + offset);
+        }
+    }
+
+    decoded->operation(*this, address);
+    cycles_ = start + decoded->cycles;
+    return decoded->cycles;
+}
+
+void Cpu::interrupt(std::uint16_t vectorAddress)
+{
+    if (regs_.ccr & Ccr::I)
+        return;
+    dataCycle_ = cycles_ + kInterruptEntryCycles - 1;
+    if (waiting_)
+        waiting_ = false;  // WAI has stacked everything already
+    else
+        stackRegisters();
+    stopped_ = false;
+    enterVector(vectorAddress);
+    cycles_ += kInterruptEntryCycles;
+}
+
+// The interrupt frame, from the top of the stack down: PC, Y, X, A, B, CCR.
+void Cpu::stackRegisters()
+{
+    push16(regs_.pc);
+    push16(regs_.y);
+    push16(regs_.x);
+    push8(regs_.a);
+    push8(regs_.b);
+    push8(regs_.ccr);
+}
+
+void Cpu::enterVector(std::uint16_t vectorAddress)
+{
+    regs_.ccr |= Ccr::I;
+    regs_.pc = read16(vectorAddress);
+}
+
+// X masks XIRQ; once software clears it, only reset or an XIRQ entry sets it again.
+void Cpu::setCcr(std::uint8_t value)
+{
+    const std::uint8_t keepXClear = (regs_.ccr & Ccr::X) ? 0xFF : static_cast<std::uint8_t>(~Ccr::X);
+    regs_.ccr = value & keepXClear;
+}
+
+// The stacked return address points at the illegal opcode itself (its prebyte, if it has one)
+// so that the handler can look at it.
+void Cpu::trapIllegal()
+{
+    regs_.pc = instructionStart_;
+    stackRegisters();
+    enterVector(Vector::IllegalOpcode);
+}

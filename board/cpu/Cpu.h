@@ -1,0 +1,92 @@
+#pragma once
+// The MC68HC11 CPU, counted in E-clock cycles.
+//
+// Modelled: every documented opcode of the four opcode pages with its condition codes and its
+// cycle count from Motorola's instruction tables; the illegal-opcode trap (vector 0xFFF8, the
+// stacked return address is the illegal opcode's first byte, prebyte included), SWI (0xFFF6),
+// RTI, WAI, STOP, and a maskable interrupt entry for the board to call. TEST (0x00) is only legal
+// in the chip's factory test mode, which is not modelled, so it traps like an illegal opcode.
+// Not modelled: XIRQ, the clock-restart delay after STOP, and the order of the bus cycles inside an
+// instruction (see timing below).
+//
+// Timing: each opcode and operand byte is fetched one cycle after the other from the instruction's
+// first cycle; data reads and writes are stamped with the instruction's last cycle, where Motorola's
+// cycle-by-cycle tables put the access that matters for loads and stores. The counter keeps
+// running while the CPU is stopped or waiting: it is the board's time base, not the E clock pin.
+#include "board/Bus.h"
+
+#include <cstdint>
+
+struct Registers {
+    std::uint8_t a = 0, b = 0;
+    std::uint16_t x = 0, y = 0, sp = 0, pc = 0;
+    std::uint8_t ccr = 0xD0;
+
+    std::uint16_t d() const { return static_cast<std::uint16_t>(a << 8 | b); }
+    void setD(std::uint16_t value)
+    {
+        a = static_cast<std::uint8_t>(value >> 8);
+        b = static_cast<std::uint8_t>(value);
+    }
+};
+
+namespace Ccr {
+constexpr std::uint8_t C = 0x01, V = 0x02, Z = 0x04, N = 0x08, I = 0x10, H = 0x20, X = 0x40, S = 0x80;
+}
+
+namespace Vector {
+constexpr std::uint16_t Reset = 0xFFFE, IllegalOpcode = 0xFFF8, Swi = 0xFFF6, Irq = 0xFFF2;
+}
+
+class Cpu {
+public:
+    explicit Cpu(Bus &bus);
+
+    // CCR gets S, X and I; PC comes from 0xFFFE/0xFFFF through the bus, which maps the vectors by mode.
+    void reset();
+    // One instruction, or one idle cycle while stopped or waiting; returns the E cycles it took.
+    unsigned step();
+    // E cycles since construction; never goes back.
+    std::uint64_t cycles() const { return cycles_; }
+
+    Registers &registers() { return regs_; }
+    const Registers &registers() const { return regs_; }
+    // After STOP with S clear, until reset or an interrupt.
+    bool stopped() const { return stopped_; }
+    // After WAI has stacked the registers, until an interrupt.
+    bool waiting() const { return waiting_; }
+
+    // A maskable interrupt request (IRQ or an on-chip source) through vectorAddress. Ignored while I
+    // is set. Wakes the CPU from WAI (registers already stacked) and from STOP.
+    void interrupt(std::uint16_t vectorAddress);
+
+private:
+    friend struct Operations;
+
+    std::uint8_t fetch8();
+    std::uint16_t fetch16();
+    std::uint8_t read8(std::uint16_t address);
+    std::uint16_t read16(std::uint16_t address);
+    void write8(std::uint16_t address, std::uint8_t value);
+    void write16(std::uint16_t address, std::uint16_t value);
+    void push8(std::uint8_t value);
+    void push16(std::uint16_t value);
+    std::uint8_t pull8();
+    std::uint16_t pull16();
+    void stackRegisters();
+    void enterVector(std::uint16_t vectorAddress);
+    void setCcr(std::uint8_t value);
+
+    void trapIllegal();
+
+    Bus &bus_;
+    Registers regs_;
+    std::uint64_t cycles_ = 0;
+    std::uint64_t fetchCycle_ = 0;  // stamp for the next opcode or operand fetch
+    std::uint64_t dataCycle_ = 0;   // stamp for the current instruction's data accesses
+    std::uint16_t instructionStart_ = 0;
+    std::uint8_t bitMask_ = 0;          // BSET/BCLR/BRSET/BRCLR mask operand
+    std::uint16_t bitBranchTarget_ = 0;  // BRSET/BRCLR destination
+    bool stopped_ = false;
+    bool waiting_ = false;
+};

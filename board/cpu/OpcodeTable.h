@@ -1,0 +1,78 @@
+#pragma once
+// The MC68HC11 instruction set as data: one row per opcode, as in Motorola's instruction table
+// (prebyte and opcode, mnemonic, addressing mode, E cycles, the operation it runs). The CPU, the
+// disassembler and the tests all read this one table.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class Cpu;
+
+// The bit modes come last and the branching ones at the very end: the decoder relies on that order.
+enum class Mode : std::uint8_t {
+    Inherent,
+    Immediate8,
+    Immediate16,
+    Direct,
+    Extended,
+    IndexedX,
+    IndexedY,
+    Relative,
+    BitDirect,          // BSET/BCLR dd mm
+    BitIndexedX,        // BSET/BCLR ff,X mm
+    BitIndexedY,
+    BitDirectBranch,    // BRSET/BRCLR dd mm rr
+    BitIndexedXBranch,
+    BitIndexedYBranch,
+};
+
+// Bytes after the opcode that each mode takes.
+constexpr unsigned operandLength(Mode mode)
+{
+    switch (mode) {
+    case Mode::Inherent: return 0;
+    case Mode::Immediate8:
+    case Mode::Direct:
+    case Mode::IndexedX:
+    case Mode::IndexedY:
+    case Mode::Relative: return 1;
+    case Mode::Immediate16:
+    case Mode::Extended:
+    case Mode::BitDirect:
+    case Mode::BitIndexedX:
+    case Mode::BitIndexedY: return 2;
+    case Mode::BitDirectBranch:
+    case Mode::BitIndexedXBranch:
+    case Mode::BitIndexedYBranch: return 3;
+    }
+    return 0;
+}
+
+// Runs an instruction whose operands are decoded: `address` is the effective address (for an
+// immediate operand, the address of the operand bytes; for a branch, its destination).
+using Operation = void (*)(Cpu &cpu, std::uint16_t address);
+
+// The three prebytes that select opcode pages 2 to 4; page 1 has none.
+namespace Prebyte {
+constexpr std::uint8_t None = 0x00, Page2 = 0x18, Page3 = 0x1A, Page4 = 0xCD;
+}
+
+struct OpcodeInfo {
+    std::uint16_t code;  // prebyte in the high byte (0 on page 1), opcode in the low byte
+    const char *mnemonic;
+    Mode mode;
+    std::uint8_t cycles;
+    Operation operation;
+
+    std::uint8_t prebyte() const { return static_cast<std::uint8_t>(code >> 8); }
+    std::uint8_t opcode() const { return static_cast<std::uint8_t>(code); }
+    unsigned length() const { return (prebyte() != Prebyte::None ? 2 : 1) + operandLength(mode); }
+};
+
+// An illegal opcode stacks the registers like SWI and takes as long.
+constexpr std::uint8_t kIllegalOpcodeCycles = 14;
+
+// Every documented opcode.
+std::span<const OpcodeInfo> instructionSet();
+// The row for an opcode on the page its prebyte selects, or null for an illegal opcode.
+const OpcodeInfo *findOpcode(std::uint8_t prebyte, std::uint8_t opcode);
