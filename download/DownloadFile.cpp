@@ -1,0 +1,45 @@
+#include "download/DownloadFile.h"
+
+#include "download/DownloadMonitor.h"
+#include "download/DownloadProgram.h"
+#include "download/EDownload.h"
+#include "image/S19Reader.h"
+
+const char *const SetupQuestion =
+    "Set up the Quillon by:\r\r"
+    "1.  Turn OFF the power switch on the Quillon,\r\r"
+    "2.  Press STOP button and keep holding the button,\r\r"
+    "3.  Turn ON the Quillon power switch while holding the button,\r\r"
+    "4.  The two LEDS (red and green) should turn ON then OFF,\r\r"
+    "5.   Release the STOP button.\r\r\r"
+    "Is the Quillon ready for Download?";
+
+TDownloadOutcome DownloadFile(TDownloadView &view, T64k &mem, bool burn)
+{
+    const auto path = view.ChooseFile();
+    if (!path) {
+        view.ShowArea(TDownloadArea::Controls);
+        return TDownloadOutcome::Cancelled;
+    }
+
+    TDownloadOutcome outcome = TDownloadOutcome::Downloaded;
+    try {
+        if (!view.ConfirmReady(SetupQuestion))
+            throw EDownload("Prepare the Quillon and try again");
+        S19Load(mem, *path);
+        if (mem.UsedCount() == 0)
+            throw ES19Error("File has no S1 lines!");  // and the port is never touched
+        DownloadMonitor(view);
+        DownloadProgram(view, mem, burn);
+        view.ShowArea(TDownloadArea::Controls);
+        view.ShowMessage("File downloaded. Reset (Turn ON, then OFF) the Quillon.");
+    } catch (const ES19Error &failure) {
+        view.ShowMessage(failure.what());
+        outcome = TDownloadOutcome::Failed;
+    } catch (const EDownload &failure) {
+        view.ShowMessage(failure.what());
+        outcome = TDownloadOutcome::Failed;
+    }
+    view.ShowArea(TDownloadArea::Controls);
+    return outcome;
+}

@@ -1,0 +1,81 @@
+#include "download/DownloadMonitor.h"
+
+#include "download/EDownload.h"
+#include "download/PhasePort.h"
+#include "link/monitor/MonitorCode.h"
+
+namespace {
+
+constexpr std::uint16_t kBootstrapBaud = 1200;
+constexpr std::uint8_t kBootstrapStartByte = 0xFF;
+constexpr int kMonitorSize = 256;
+// The last echo is never awaited: once the 256th byte is in, the chip runs the monitor and the
+// next phase's open purges that echo anyway.
+constexpr int kEchoesChecked = 255;
+// The sender runs this many monitor bytes ahead before its first read, so the upload never
+// stops to wait for an echo.
+constexpr int kFirstReadAtSent = 5;
+// Bytes the board sends before its first echo are skipped, but only while the sent count is
+// at most this: seven reads in all, after which the board is taken as not answering.
+constexpr int kLastSyncAtSent = 11;
+// A failure found this late concerns only the last few echoes, all of whose bytes have been
+// sent; it is not worth failing the upload for.
+constexpr int kIgnoreFailuresFromSent = 255;
+constexpr int kGaugeMax = 255;
+
+struct TUploadCounts {
+    int sent = 0;    // index of the monitor byte sent in the current pass
+    int echoes = 0;  // 0 until the first echo; then the index of the echo expected next
+};
+
+// Sends the monitor and checks its echoes; raises ECom "IO Error" on a missing or wrong echo.
+void uploadMonitor(TCommCode &port, TProgressGauge &gauge, TUploadCounts &counts)
+{
+    port.WriteByte(kBootstrapStartByte);
+    while (counts.echoes < kEchoesChecked) {
+        if (counts.sent < kMonitorSize)
+            port.WriteByte(MonitorCode[counts.sent]);
+        if (counts.echoes % 8 == 7)
+            gauge.SetPosition(counts.echoes);
+        if (counts.sent >= kFirstReadAtSent) {
+            // A read that timed out is nullopt and so never equals the byte looked for.
+            const auto received = port.ReadByte();
+            if (counts.echoes == 0) {
+                if (received == MonitorCode[0])
+                    counts.echoes = 1;
+            } else if (received != MonitorCode[counts.echoes]) {
+                throw ECom("IO Error");
+            } else {
+                ++counts.echoes;
+            }
+        }
+        if (counts.sent >= kLastSyncAtSent && counts.echoes == 0)
+            throw ECom("IO Error");
+        ++counts.sent;
+    }
+}
+
+}  // namespace
+
+void DownloadMonitor(TDownloadView &view)
+{
+    TProgressGauge &gauge = view.MonitorGauge();
+    {
+        TCommCode port;
+        OpenPhasePort(port, view.SelectedPort(), kBootstrapBaud);
+        gauge.SetPosition(0);
+        gauge.SetMax(kGaugeMax);
+        view.ShowArea(TDownloadArea::MonitorProgress);
+
+        TUploadCounts counts;
+        try {
+            uploadMonitor(port, gauge, counts);
+        } catch (const ECom &) {
+            if (counts.echoes == 0)
+                throw EDownload("No communication recieved from Quillon\rWrong port or board mode?");
+            if (counts.sent < kIgnoreFailuresFromSent)
+                throw EDownload(formatHexMessage("Error loading byte #0x%.2X", counts.sent));
+        }
+    }  // the port closes here, before the gauge shows the upload complete
+    gauge.SetPosition(kGaugeMax);
+}

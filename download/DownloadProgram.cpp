@@ -1,0 +1,122 @@
+#include "download/DownloadProgram.h"
+
+#include "download/EDownload.h"
+#include "download/NextBlock.h"
+#include "download/PhasePort.h"
+#include "link/monitor/MonitorCode.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace {
+
+constexpr std::uint16_t kMonitorBaud = 9600;
+constexpr std::uint16_t kConfigAddress = 0x103F;
+// The monitor answers a CONFIG read or program one character time after the frame.
+constexpr std::chrono::milliseconds kConfigReplyWait{1};
+// Replies looked at for the wanted CONFIG value before giving up on it.
+constexpr int kConfigReplyReads = 6;
+constexpr int kGaugeStep = 64;
+
+void writeWord(TCommCode &port, std::uint16_t word)
+{
+    port.WriteByte(static_cast<std::uint8_t>(word >> 8));
+    port.WriteByte(static_cast<std::uint8_t>(word & 0xFF));
+}
+
+// Reads until a reply equals the wanted value (read anew each time) or the tries run out;
+// gives the last reply, nullopt when it timed out.
+std::optional<std::uint8_t> readUntilConfigReg(TCommCode &port, TDownloadView &view)
+{
+    std::optional<std::uint8_t> last;
+    for (int i = 0; i < kConfigReplyReads; ++i) {
+        last = port.ReadByte();
+        if (last == view.ConfigReg())
+            break;
+    }
+    return last;
+}
+
+std::optional<std::uint8_t> askConfig(TCommCode &port, TDownloadView &view)
+{
+    port.WriteByte(CmdRead);
+    writeWord(port, kConfigAddress);
+    std::this_thread::sleep_for(kConfigReplyWait);
+    return readUntilConfigReg(port, view);
+}
+
+void programConfig(TCommCode &port, TDownloadView &view)
+{
+    (void)port.ReadByte();  // drops a late reply to the read before
+    port.WriteByte(CmdBurn);
+    writeWord(port, kConfigAddress);
+    writeWord(port, 1);
+    port.WriteByte(view.ConfigReg());
+    std::this_thread::sleep_for(kConfigReplyWait);
+    const auto last = readUntilConfigReg(port, view);
+    if (last == view.ConfigReg())
+        return;
+    if (!last)  // a read that timed out has no byte to show
+        throw EDownload("Invalid CONFIG reg (no reply) Try again.");
+    throw EDownload(formatHexMessage("Invalid CONFIG reg (0x%.2X) Try again.", *last));
+}
+
+// Sends every block; address follows the byte being sent, so a failure can name it.
+void sendBlocks(TCommCode &port, TProgressGauge &gauge, const T64k &mem, bool burn, int &address)
+{
+    TBlockState block;
+    int sentCount = 0;
+    while (block.NextBlock(mem)) {
+        address = block.Start;
+        port.WriteByte(burn ? CmdBurn : CmdWrite);
+        writeWord(port, block.Start);
+        writeWord(port, block.Length);
+        for (int a = block.Start; a <= block.End; ++a) {
+            const std::uint8_t value = mem.GetByte(static_cast<std::uint16_t>(a));
+            port.WriteByte(value);
+            ++sentCount;
+            if (sentCount % kGaugeStep == 0)
+                gauge.SetPosition(sentCount);
+            // The monitor echoes a burned byte once it is programmed; nothing else may pass.
+            if (burn && port.ReadByte() != value)
+                throw ECom("Burn Error");
+            ++address;
+        }
+        gauge.SetPosition(sentCount);
+    }
+}
+
+void checkConfigAfterDownload(TCommCode &port, TDownloadView &view)
+{
+    port.WriteByte(CmdRead);
+    writeWord(port, kConfigAddress);
+    if (port.ReadByte() != view.ConfigReg())
+        throw ECom("Download Error");
+}
+
+}  // namespace
+
+void DownloadProgram(TDownloadView &view, const T64k &mem, bool burn)
+{
+    TCommCode port;
+    OpenPhasePort(port, view.SelectedPort(), kMonitorBaud);
+    TProgressGauge &gauge = view.ProgramGauge();
+    gauge.SetPosition(0);
+    gauge.SetMax(mem.UsedCount());
+    view.ShowArea(TDownloadArea::ProgramProgress);
+
+    // Whatever this read gets is dropped; waiting out its time-out when nothing comes gives
+    // the monitor the time it needs to clear the external memory before the first command.
+    (void)port.ReadByte();
+
+    int address = 0;
+    try {
+        if (askConfig(port, view) != view.ConfigReg())
+            programConfig(port, view);
+        sendBlocks(port, gauge, mem, burn, address);
+        checkConfigAfterDownload(port, view);
+    } catch (const ECom &) {
+        throw EDownload(formatHexMessage("Error at Address 0x%.4X", address));
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Opening the port for one download phase: both phases use the same line frame (8 data bits,
+// no parity, one stop bit) and report any failure to open in the same words.
+#include "download/DownloadView.h"
+#include "link/CommCode.h"
+
+#include <cstdint>
+
+// Raises EDownload "Cannot Open Port" whatever the reason the port refused.
+void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint16_t baud);

@@ -1,0 +1,71 @@
+#include "download/tests/Conversations.h"
+
+#include "link/monitor/MonitorCode.h"
+
+namespace {
+TBytes header(std::uint8_t command, int address, int count)
+{
+    return {command, std::uint8_t(address >> 8), std::uint8_t(address), std::uint8_t(count >> 8), std::uint8_t(count)};
+}
+}  // namespace
+
+std::uint8_t PatternByte(int address)
+{
+    return std::uint8_t(address * 7 + (address >> 8) + 1);
+}
+
+void LoadPattern(T64k &mem, int first, int last)
+{
+    for (int a = first; a <= last; ++a)
+        mem.SetByte(std::uint16_t(a), PatternByte(a));
+}
+
+TConversation BootstrapBoard(const TBytes &noise, std::optional<int> wrongEchoOf)
+{
+    TConversation talk;
+    talk.Host({0xFF}).Board(noise);
+    for (int i = 0; i < 256; ++i) {
+        const std::uint8_t echo = i == wrongEchoOf ? std::uint8_t(~MonitorCode[i]) : MonitorCode[i];
+        talk.Host({MonitorCode[i]}).Board({echo});
+    }
+    return talk;
+}
+
+TConversation SilentBootstrapBoard()
+{
+    TConversation talk;
+    talk.Host({0xFF}).Host(TBytes(MonitorCode.begin(), MonitorCode.end()));
+    return talk;
+}
+
+void ConfigRead(TConversation &talk, std::optional<std::uint8_t> reply)
+{
+    talk.Host({CmdRead, 0x10, 0x3F});
+    if (reply)
+        talk.Board({*reply});
+}
+
+void ConfigProgram(TConversation &talk, std::uint8_t wanted, const TBytes &answers)
+{
+    talk.Host({CmdBurn, 0x10, 0x3F, 0x00, 0x01, wanted}).Board(answers);
+}
+
+void WriteBlock(TConversation &talk, int first, int last)
+{
+    talk.Host(header(CmdWrite, first, last - first + 1));
+    for (int a = first; a <= last; ++a)
+        talk.Host({PatternByte(a)});
+}
+
+void BurnBlock(TConversation &talk, int first, int last, std::optional<int> wrongAt)
+{
+    talk.Host(header(CmdBurn, first, last - first + 1));
+    for (int a = first; a <= last; ++a) {
+        talk.Host({PatternByte(a)});
+        if (a == wrongAt) {
+            talk.Board({std::uint8_t(~PatternByte(a))});
+            return;
+        }
+        talk.Board({PatternByte(a)});
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The board's side of the download written as conversations for the scripted peer: a chip in
+// bootstrap mode, and the monitor's answers to the host's frames.
+#include "download/tests/ScriptedPeer.h"
+#include "image/Mem64k.h"
+
+#include <optional>
+
+// A made-up byte for every address, different from its neighbours, so a byte sent from the
+// wrong address or out of order shows in the transcript.
+std::uint8_t PatternByte(int address);
+// Marks first..last as loaded with PatternByte.
+void LoadPattern(T64k &mem, int first, int last);
+
+// A chip that, after the start byte, sends noise and then echoes each monitor byte as it
+// arrives; the echo of monitor byte wrongEchoOf (when given) comes back altered.
+TConversation BootstrapBoard(const TBytes &noise = {}, std::optional<int> wrongEchoOf = {});
+// The host's whole upload, with a board that never answers.
+TConversation SilentBootstrapBoard();
+
+// The monitor phase, step by step; a reply of nullopt means the board stays silent.
+void ConfigRead(TConversation &talk, std::optional<std::uint8_t> reply);
+void ConfigProgram(TConversation &talk, std::uint8_t wanted, const TBytes &answers);
+void WriteBlock(TConversation &talk, int first, int last);
+// Burns first..last with each byte echoed, the echo for wrongAt (when given) altered; the
+// conversation ends with that wrong echo, where the host must stop.
+void BurnBlock(TConversation &talk, int first, int last, std::optional<int> wrongAt = {});

@@ -1,0 +1,141 @@
+// The download command: what the user sees, in order, for each way a download can go, and
+// that the port is left alone until the file has given the image something to send.
+#include "download/DownloadFile.h"
+#include "download/tests/Conversations.h"
+#include "download/tests/PhaseFixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+const std::string kSetupText =
+    "Set up the Quillon by:\r\r1.  Turn OFF the power switch on the Quillon,\r\r"
+    "2.  Press STOP button and keep holding the button,\r\r"
+    "3.  Turn ON the Quillon power switch while holding the button,\r\r"
+    "4.  The two LEDS (red and green) should turn ON then OFF,\r\r"
+    "5.   Release the STOP button.\r\r\rIs the Quillon ready for Download?";
+const std::string kDownloaded = "File downloaded. Reset (Turn ON, then OFF) the Quillon.";
+
+// An S1 record with its checksum, for a small file written by the test.
+std::string s1Record(int address, int first, int last)
+{
+    const int count = last - first + 1 + 3;
+    int sum = count + (address >> 8) + (address & 0xFF);
+    char text[16];
+    std::string record = "S1";
+    std::snprintf(text, sizeof text, "%02X%04X", count, address);
+    record += text;
+    for (int a = first; a <= last; ++a) {
+        std::snprintf(text, sizeof text, "%02X", PatternByte(a));
+        record += text;
+        sum += PatternByte(a);
+    }
+    std::snprintf(text, sizeof text, "%02X", ~sum & 0xFF);
+    return record + text + "\n";
+}
+
+std::string writeFile(const std::string &name, const std::string &contents)
+{
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path) << contents;
+    return path;
+}
+
+class DownloadFileTest : public PhaseTest {
+protected:
+    DownloadFileTest() { mem->SetByte(0x4000, 0xAA); }  // what an earlier download left
+
+    std::unique_ptr<T64k> mem = std::make_unique<T64k>();
+};
+
+TEST_F(DownloadFileTest, CancelledFileDialogShowsNothingAndKeepsTheImage)
+{
+    view.File = std::nullopt;
+    EXPECT_EQ(DownloadFile(view, *mem, false), TDownloadOutcome::Cancelled);
+    EXPECT_EQ(view.Shown, std::vector<std::string>{"area 0"});
+    EXPECT_TRUE(mem->Used[0x4000]);
+    EXPECT_TRUE(peer.Finish().empty());
+}
+
+struct EarlyFailure {
+    const char *name;
+    bool ready;
+    const char *fileName;  // nullptr: a file that does not exist
+    std::string contents;
+    std::string message;
+};
+
+class DownloadFileEarlyFailure : public DownloadFileTest, public testing::WithParamInterface<EarlyFailure> {};
+
+TEST_P(DownloadFileEarlyFailure, IsShownBeforeThePortIsTouched)
+{
+    const EarlyFailure &c = GetParam();
+    const std::string missing = testing::TempDir() + "no-such-file.S19";
+    view.File = c.fileName ? writeFile(c.fileName, c.contents) : missing;
+    view.Ready = c.ready;
+    const std::string message = c.fileName ? c.message : c.message + missing;
+
+    EXPECT_EQ(DownloadFile(view, *mem, false), TDownloadOutcome::Failed);
+    EXPECT_EQ(view.Shown, (std::vector<std::string>{"confirm", message, "area 0"}));
+    EXPECT_EQ(view.SetupText, kSetupText);
+    EXPECT_TRUE(peer.Finish().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DownloadFileEarlyFailure,
+    testing::Values(EarlyFailure{"AnsweredNo", false, "good.S19", s1Record(0x8000, 0x8000, 0x8003),
+                                 "Prepare the Quillon and try again"},
+                    EarlyFailure{"MissingFile", true, nullptr, "", "Cannot Open File: "},
+                    EarlyFailure{"NoDataRecords", true, "empty.S19", "S0030000FC\nS9030000FC\n", "File has no S1 lines!"}),
+    [](const testing::TestParamInfo<EarlyFailure> &info) { return std::string(info.param.name); });
+
+TEST_F(DownloadFileTest, AnsweringNoLeavesTheImageAsItWas)
+{
+    view.File = writeFile("good.S19", s1Record(0x8000, 0x8000, 0x8003));
+    view.Ready = false;
+    DownloadFile(view, *mem, false);
+    EXPECT_TRUE(mem->Used[0x4000]);
+    EXPECT_FALSE(mem->Used[0x8000]);
+}
+
+struct WholeRun {
+    const char *name;
+    bool burn;
+    std::uint8_t finalConfig;
+    std::vector<std::string> shown;
+    TDownloadOutcome outcome;
+};
+
+class DownloadFileWholeRun : public DownloadFileTest, public testing::WithParamInterface<WholeRun> {};
+
+// Both phases against one scripted board; a failure shows while the progress areas are still
+// uncovered, success only after the window is back at its control area.
+TEST_P(DownloadFileWholeRun, ShowsTheOutcomeAtTheRightMoment)
+{
+    const WholeRun &c = GetParam();
+    view.File = writeFile("prog.S19", "S0030000FC\n" + s1Record(0xB600, 0xB600, 0xB603) + "S9030000FC\n");
+    TConversation talk = BootstrapBoard();
+    ConfigRead(talk, 0x0C);
+    c.burn ? BurnBlock(talk, 0xB600, 0xB603) : WriteBlock(talk, 0xB600, 0xB603);
+    ConfigRead(talk, c.finalConfig);
+    peer.Play(talk);
+
+    EXPECT_EQ(DownloadFile(view, *mem, c.burn), c.outcome);
+    EXPECT_EQ(view.Shown, c.shown);
+    EXPECT_EQ(peer.Finish(), talk.HostBytes());
+    EXPECT_FALSE(mem->Used[0x4000]) << "the image was not cleared before loading";
+    ExpectPortReleased();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DownloadFileWholeRun,
+    testing::Values(WholeRun{"Burned", true, 0x0C, {"confirm", "area 1", "area 2", "area 0", kDownloaded, "area 0"},
+                             TDownloadOutcome::Downloaded},
+                    WholeRun{"FinalCheckFails", false, 0x0D,
+                             {"confirm", "area 1", "area 2", "Error at Address 0xB604", "area 0"},
+                             TDownloadOutcome::Failed}),
+    [](const testing::TestParamInfo<WholeRun> &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The bootstrap upload against a scripted chip: the bytes sent, the echo checks, the messages.
+#include "download/DownloadMonitor.h"
+#include "download/EDownload.h"
+#include "download/tests/Conversations.h"
+#include "download/tests/PhaseFixture.h"
+
+namespace {
+
+const std::string kNoCommunication = "No communication recieved from Quillon\rWrong port or board mode?";
+
+struct Case {
+    const char *name;
+    TConversation board;
+    std::size_t hostBytes;  // how far the host gets before it stops
+    std::string failure;    // empty: the upload succeeds
+};
+
+class DownloadMonitorCases : public PhaseTest, public testing::WithParamInterface<Case> {};
+
+TEST_P(DownloadMonitorCases, SendsTheMonitorAndJudgesTheEchoes)
+{
+    const Case &c = GetParam();
+    peer.Play(c.board);
+    std::string failure;
+    try {
+        DownloadMonitor(view);
+    } catch (const EDownload &e) {
+        failure = e.what();
+    }
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(peer.Finish(), c.board.HostBytesUpTo(c.hostBytes));
+    EXPECT_EQ(view.Shown, std::vector<std::string>{"area 1"});
+    EXPECT_EQ(view.Monitor.Max, 255);
+    if (c.failure.empty()) {
+        EXPECT_EQ(view.Monitor.Positions.back(), 255);
+    }
+    ExpectPortReleased();
+}
+
+// Host bytes: the start byte, then monitor bytes 0 up to the sent count of the last pass.
+// Reads begin at sent count 5, so with no noise the echo of byte k is judged at sent count k+5.
+INSTANTIATE_TEST_SUITE_P(
+    Boards, DownloadMonitorCases,
+    testing::Values(
+        Case{"EchoingBoard", BootstrapBoard(), 257, ""},
+        Case{"SixBytesOfNoiseAreSkipped", BootstrapBoard({0x00, 0xFF, 0x8D, 0x8F, 0x0E, 0x55}), 257, ""},
+        Case{"SevenBytesOfNoiseFail", BootstrapBoard({0x00, 0xFF, 0x8D, 0x8F, 0x0E, 0x55, 0x00}), 1 + 12, kNoCommunication},
+        Case{"SilentBoard", SilentBootstrapBoard(), 1 + 12, kNoCommunication},
+        Case{"WrongEchoFoundAtSentCount40", BootstrapBoard({}, 35), 1 + 41, "Error loading byte #0x28"},
+        Case{"WrongEchoFoundAtSentCount254", BootstrapBoard({}, 249), 1 + 255, "Error loading byte #0xFE"},
+        Case{"WrongEchoFoundAtSentCount255IsIgnored", BootstrapBoard({}, 250), 257, ""},
+        Case{"WrongLastCheckedEchoIsIgnored", BootstrapBoard({}, 254), 257, ""}),
+    [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+TEST_F(PhaseTest, MonitorGaugeMovesEveryEightEchoesAndEndsFull)
+{
+    peer.Play(BootstrapBoard());
+    DownloadMonitor(view);
+    std::vector<int> expected{0};
+    for (int position = 7; position < 255; position += 8)
+        expected.push_back(position);
+    expected.push_back(255);
+    EXPECT_EQ(view.Monitor.Positions, expected);
+}
+
+}  // namespace

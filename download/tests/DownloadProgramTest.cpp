@@ -1,0 +1,128 @@
+// The image transfer against a scripted monitor: frames, CONFIG handling, burn echoes, the
+// final check, the gauge and the messages.
+#include "download/DownloadProgram.h"
+#include "download/EDownload.h"
+#include "download/tests/Conversations.h"
+#include "download/tests/PhaseFixture.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr std::uint8_t kWanted = 0x0C;
+constexpr std::uint8_t kOther = 0x0D;
+
+struct Range {
+    int first;
+    int last;
+};
+
+struct Case {
+    const char *name;
+    std::vector<Range> image;
+    bool burn;
+    std::function<void(TConversation &)> board;  // the host's bytes and the monitor's answers
+    std::string failure;                         // empty: the transfer succeeds
+    int gaugeMax;
+    std::vector<int> gaugePositions;
+};
+
+class DownloadProgramCases : public PhaseTest, public testing::WithParamInterface<Case> {};
+
+TEST_P(DownloadProgramCases, TalksToTheMonitorByteForByte)
+{
+    const Case &c = GetParam();
+    const auto mem = std::make_unique<T64k>();
+    for (const Range &range : c.image)
+        LoadPattern(*mem, range.first, range.last);
+    TConversation talk;
+    c.board(talk);
+    peer.Play(talk);
+
+    std::string failure;
+    try {
+        DownloadProgram(view, *mem, c.burn);
+    } catch (const EDownload &e) {
+        failure = e.what();
+    }
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(peer.Finish(), talk.HostBytes());
+    EXPECT_EQ(view.Shown, std::vector<std::string>{"area 2"});
+    EXPECT_EQ(view.Program.Max, c.gaugeMax);
+    EXPECT_EQ(view.Program.Positions, c.gaugePositions);
+    ExpectPortReleased();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, DownloadProgramCases,
+    testing::Values(
+        Case{"TwoBlocksIntoMemory", {{0x1000, 0x10FF}, {0x2000, 0x2000}}, false,
+             [](TConversation &t) {
+                 ConfigRead(t, kWanted);
+                 WriteBlock(t, 0x1000, 0x10FF);
+                 WriteBlock(t, 0x2000, 0x2000);
+                 ConfigRead(t, kWanted);
+             },
+             "", 257, {0, 64, 128, 192, 256, 256, 257}},
+        Case{"TwoBlocksBurned", {{0x1000, 0x10FF}, {0x2000, 0x2000}}, true,
+             [](TConversation &t) {
+                 ConfigRead(t, kWanted);
+                 BurnBlock(t, 0x1000, 0x10FF);
+                 BurnBlock(t, 0x2000, 0x2000);
+                 ConfigRead(t, kWanted);
+             },
+             "", 257, {0, 64, 128, 192, 256, 256, 257}},
+        // Address 0 is counted by the gauge but never sent; the final check still runs.
+        Case{"OnlyAddressZeroFailingFinalCheck", {{0x0000, 0x0000}}, false,
+             [](TConversation &t) {
+                 ConfigRead(t, kWanted);
+                 ConfigRead(t, kOther);
+             },
+             "Error at Address 0x0000", 1, {0}},
+        Case{"FromZeroTo0xFF", {{0x0000, 0x00FF}}, false,
+             [](TConversation &t) {
+                 ConfigRead(t, kWanted);
+                 WriteBlock(t, 0x0001, 0x00FF);
+                 ConfigRead(t, kWanted);
+             },
+             "", 256, {0, 64, 128, 192, 255}},
+        // A board that stops answering must not pass the final check.
+        Case{"SilentFinalCheckAfterBlockEndingAt0xFFFF", {{0xFFF0, 0xFFFF}}, false,
+             [](TConversation &t) {
+                 ConfigRead(t, kWanted);
+                 WriteBlock(t, 0xFFF0, 0xFFFF);
+                 ConfigRead(t, std::nullopt);
+             },
+             "Error at Address 0x10000", 16, {0, 16}},
+        Case{"ConfigProgrammedWhenWrong", {{0x8000, 0x8003}}, false,
+             [](TConversation &t) {
+                 ConfigRead(t, kOther);
+                 ConfigProgram(t, kWanted, {kWanted});
+                 WriteBlock(t, 0x8000, 0x8003);
+                 ConfigRead(t, kWanted);
+             },
+             "", 4, {0, 4}},
+        // Six answers, none of them the wanted value: the last one is shown.
+        Case{"ConfigThatWillNotTakeTheValue", {{0x8000, 0x8003}}, false,
+             [](TConversation &t) {
+                 ConfigRead(t, kOther);
+                 ConfigProgram(t, kWanted, TBytes(6, kOther));
+             },
+             "Invalid CONFIG reg (0x0D) Try again.", 4, {0}},
+        // Reads that time out must never count as the wanted value.
+        Case{"ConfigNeverAnswered", {{0x8000, 0x8003}}, false,
+             [](TConversation &t) {
+                 ConfigRead(t, std::nullopt);
+                 ConfigProgram(t, kWanted, {});
+             },
+             "Invalid CONFIG reg (no reply) Try again.", 4, {0}},
+        Case{"WrongBurnAnswerAt0x8123", {{0x8120, 0x8127}}, true,
+             [](TConversation &t) {
+                 ConfigRead(t, kWanted);
+                 BurnBlock(t, 0x8120, 0x8127, 0x8123);
+             },
+             "Error at Address 0x8123", 8, {0}}),
+    [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// A front end for the download that a test drives: it answers the questions from fields the
+// test sets and writes down everything the download shows, in order.
+#include "download/DownloadView.h"
+
+#include <string>
+#include <vector>
+
+class TRecordingGauge : public TProgressGauge {
+public:
+    void SetMax(int max) override { Max = max; }
+    void SetPosition(int position) override { Positions.push_back(position); }
+
+    int Max = -1;
+    std::vector<int> Positions;
+};
+
+class TRecordingView : public TDownloadView {
+public:
+    explicit TRecordingView(TPortChoice port) : Port(std::move(port)) {}
+
+    TPortChoice SelectedPort() override { return Port; }
+    std::uint8_t ConfigReg() override { return WantedConfig; }
+    TProgressGauge &MonitorGauge() override { return Monitor; }
+    TProgressGauge &ProgramGauge() override { return Program; }
+    void ShowArea(TDownloadArea area) override { Shown.push_back("area " + std::to_string(static_cast<int>(area))); }
+    std::optional<std::string> ChooseFile() override { return File; }
+    bool ConfirmReady(const std::string &setupText) override
+    {
+        Shown.push_back("confirm");
+        SetupText = setupText;
+        return Ready;
+    }
+    void ShowMessage(const std::string &text) override { Shown.push_back(text); }
+
+    TPortChoice Port;
+    std::uint8_t WantedConfig = 0x0C;
+    std::optional<std::string> File;
+    bool Ready = true;
+
+    TRecordingGauge Monitor;
+    TRecordingGauge Program;
+    std::vector<std::string> Shown;  // areas as "area N" (0 controls, 1 monitor, 2 program), then messages
+    std::string SetupText;
+};

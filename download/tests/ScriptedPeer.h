@@ -1,0 +1,60 @@
+#pragma once
+// The board's side of a pseudo-terminal, played from a script instead of an emulator: it
+// records every byte the host sends and, once the host has sent a given number of bytes in
+// all, answers with the bytes the script gives for that point. It runs at full speed on a
+// thread of its own; the host side opens DevicePath() like any serial device.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+using TBytes = std::vector<std::uint8_t>;
+
+// One conversation written down in order: what the host must send and what the board answers
+// at each point. The host's part is what the test compares with; the board's part feeds the peer.
+class TConversation {
+public:
+    struct Reply {
+        std::size_t afterHostBytes;
+        TBytes bytes;
+    };
+
+    TConversation &Host(const TBytes &bytes);
+    TConversation &Board(const TBytes &bytes);
+
+    const TBytes &HostBytes() const { return hostBytes_; }
+    const std::vector<Reply> &Replies() const { return replies_; }
+    // The host's bytes up to a given point, for a conversation the host broke off.
+    TBytes HostBytesUpTo(std::size_t count) const;
+
+private:
+    TBytes hostBytes_;
+    std::vector<Reply> replies_;
+};
+
+class TScriptedPeer {
+public:
+    TScriptedPeer();  // opens the pair; the test fails at once when the machine has no ptys
+    ~TScriptedPeer();
+    TScriptedPeer(const TScriptedPeer &) = delete;
+    TScriptedPeer &operator=(const TScriptedPeer &) = delete;
+
+    const std::string &DevicePath() const { return devicePath_; }
+
+    // Plays the board's part of the conversation until Finish.
+    void Play(const TConversation &conversation);
+    // Stops playing and gives every byte the host has sent.
+    TBytes Finish();
+
+private:
+    void run(std::vector<TConversation::Reply> replies);
+
+    int master_ = -1;
+    int slave_ = -1;  // held open so the line never hangs up between the host's openings
+    std::string devicePath_;
+    std::atomic<bool> stop_{false};
+    std::thread player_;
+    TBytes received_;
+};
