@@ -1,0 +1,111 @@
+#pragma once
+// The virtual Quillon board, synchronous and unpaced: the chip, its CPU, the bootstrap loader
+// that runs after every power-on, and the serial line to the host with its injected faults.
+// Time is the E-cycle count; nothing here sleeps, starts threads or touches a terminal, so
+// tests can drive it cycle-exactly and the real-time runner only has to feed it.
+//
+// A typical unpaced test:
+//     Board board;
+//     board.hostSendsByte(0xFF, {1200});
+//     board.runUntil(board.cycles() + 20'000);
+//     for (SentChar c : board.takeSent()) ...
+#include "board/BoardOptions.h"
+#include "board/BoardSnapshot.h"
+#include "board/BootstrapLoader.h"
+#include "board/Chip.h"
+#include "board/PollingLoopSkipper.h"
+#include "board/SerialFrame.h"
+#include "board/cpu/Cpu.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+class Board {
+public:
+    explicit Board(const BoardOptions &options = {});
+    Board(const Board &) = delete;
+    Board &operator=(const Board &) = delete;
+
+    // The user's power cycle with the STOP button held: bootstrap mode, fresh random RAM,
+    // EEPROM and CONFIG kept. Characters still on the line are lost; the clock runs on.
+    void powerCycle();
+
+    // The host starts a character now, or right after the ones it sent before if they are
+    // still on the line; it reaches the SCI when its frame at the host's speed has ended.
+    void hostSendsByte(std::uint8_t value, const LineSettings &hostLine);
+    // When the last character the host sent will have fully arrived.
+    std::uint64_t hostLineFreeAt() const { return hostLineFreeAt_; }
+
+    // Runs the board until its clock reaches `cycle` (it may pass it by part of an instruction).
+    void runUntil(std::uint64_t cycle);
+    std::uint64_t cycles() const { return now_; }
+    // The next cycle at which something on the line happens by itself, if any.
+    std::optional<std::uint64_t> nextEventCycle() const;
+    // True when nothing will change before the next line event or host character: the loader
+    // is waiting, the CPU has stopped, or it is in a polling loop that is being skipped.
+    bool idle() const;
+
+    // Characters the board put on the line since the last call, in order, after the faults.
+    std::vector<SentChar> takeSent();
+
+    bool programRunning() const { return cpu_.has_value(); }
+    // How many characters the host has sent since the loaded program started.
+    std::uint64_t hostBytesToProgram() const { return hostBytesToProgram_; }
+    // The unplug fault has fired: the link is gone for good.
+    bool unplugged() const { return unplugged_; }
+
+    BoardSnapshot snapshot() const;
+    // Contents that survive across runs of the program (--state).
+    void restoreNonVolatile(const std::array<std::uint8_t, Eeprom::kSize> &eeprom, std::uint8_t config);
+
+    Chip &chip() { return chip_; }
+    // The CPU, once the loaded program runs (nullptr while the bootstrap loader has the chip).
+    Cpu *cpu() { return cpu_ ? &*cpu_ : nullptr; }
+
+private:
+    // The CPU counts its own cycles from 0; the board's clock is that count plus an offset
+    // that grows when waiting is skipped instead of run.
+    class CpuBus : public Bus {
+    public:
+        explicit CpuBus(Board &board) : board_(board) {}
+        std::uint8_t read(std::uint16_t address, std::uint64_t cycle) override
+        {
+            return board_.chip_.read(address, cycle + board_.cpuOffset_);
+        }
+        void write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle) override
+        {
+            board_.chip_.write(address, value, cycle + board_.cpuOffset_);
+        }
+
+    private:
+        Board &board_;
+    };
+
+    void runLoader(std::uint64_t target);
+    void startProgram();
+    void runProgram(std::uint64_t target);
+    void skipTo(std::uint64_t cycle);
+    void collectSent();
+    void sendNoise(std::uint64_t cycle);
+
+    BoardOptions options_;
+    Chip chip_;
+    CpuBus cpuBus_{*this};
+    std::optional<Cpu> cpu_;
+    BootstrapLoader loader_;
+    PollingLoopSkipper skipper_;
+    std::mt19937 random_;
+    std::uint64_t now_ = 0;
+    std::uint64_t cpuOffset_ = 0;
+    bool skipping_ = false;
+    std::uint64_t sideEffectsAtSkip_ = 0;
+    std::uint64_t hostLineFreeAt_ = 0;
+    std::uint64_t hostBytes_ = 0;
+    std::uint64_t hostBytesToProgram_ = 0;
+    std::uint64_t boardBytes_ = 0;
+    bool unplugged_ = false;
+    std::vector<SentChar> sent_;
+};

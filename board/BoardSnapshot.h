@@ -1,0 +1,18 @@
+#pragma once
+// Everything a test or the --dump option wants to see of the board's memory at one moment.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct BoardSnapshot {
+    std::uint8_t config = 0;
+    std::string mode;  // "bootstrap", "expanded", "single chip" or "special test"
+    std::array<std::uint8_t, 256> ram{};
+    std::array<std::uint8_t, 512> eeprom{};
+    std::vector<std::uint8_t> extram;  // 0x8000-0xFFFF, 32,768 bytes
+};
+
+// {"config":"0F","mode":"expanded","ram":"...","eeprom":"...","extram":"..."}, bytes as
+// upper-case hex digits, two per byte, in address order.
+std::string snapshotToJson(const BoardSnapshot &snapshot);

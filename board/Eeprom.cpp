@@ -1,0 +1,97 @@
+#include "board/Eeprom.h"
+
+void Eeprom::reset(std::uint64_t cycle)
+{
+    pprog_ = 0;
+    bprot_ = kBprotMask;
+    resetCycle_ = cycle;
+    latchedAddress_.reset();
+    configAtReset_ = config();
+}
+
+std::uint8_t Eeprom::readCell(std::uint16_t address) const
+{
+    if (address == kConfigAddress)
+        return config();
+    return cells_[address - kBase];
+}
+
+void Eeprom::writeCell(std::uint16_t address, std::uint8_t value)
+{
+    if (!(pprog_ & EELAT))
+        return;
+    latchedAddress_ = address;
+    latchedData_ = value;
+}
+
+void Eeprom::writePprog(std::uint8_t value, std::uint64_t cycle)
+{
+    const bool wasLatching = pprog_ & EELAT;
+    const bool wasPulsing = pprog_ & EPGM;
+    // EPGM comes on only in a write after the one that set EELAT.
+    if (!wasLatching)
+        value &= ~EPGM;
+    if (!wasPulsing && (value & EPGM))
+        pulseStart_ = cycle;
+    if (wasPulsing && !(value & EPGM) && cycle - pulseStart_ >= kPulseCycles)
+        applyPulse();
+    pprog_ = value;
+    if (!(pprog_ & EELAT))
+        latchedAddress_.reset();
+}
+
+void Eeprom::writeBprot(std::uint8_t value, std::uint64_t cycle, bool specialMode)
+{
+    value &= kBprotMask;
+    const bool mayClear = specialMode || cycle - resetCycle_ < kBprotWindowCycles;
+    bprot_ = mayClear ? value : (bprot_ | value);
+}
+
+bool Eeprom::isProtected(std::uint16_t address) const
+{
+    if (address == kConfigAddress)
+        return bprot_ & PTCON;
+    // BPRT0 0xB600-0xB61F, BPRT1 0xB620-0xB65F, BPRT2 0xB660-0xB6DF, BPRT3 0xB6E0-0xB7FF.
+    const unsigned offset = address - kBase;
+    const unsigned block = offset < 0x20 ? 0 : offset < 0x60 ? 1 : offset < 0xE0 ? 2 : 3;
+    return bprot_ & (1u << block);
+}
+
+void Eeprom::eraseRange(std::uint16_t first, std::uint16_t count)
+{
+    for (std::uint16_t address = first; address < first + count; ++address)
+        if (!isProtected(address))
+            cells_[address - kBase] = 0xFF;
+}
+
+// The programming voltage has been on long enough: the latched operation takes effect.
+void Eeprom::applyPulse()
+{
+    if (!latchedAddress_)
+        return;
+    const std::uint16_t address = *latchedAddress_;
+    const bool isConfig = address == kConfigAddress;
+    if (isConfig && (configStuck_ || isProtected(address)))
+        return;
+    if (!(pprog_ & ERASE)) {
+        if (isConfig)
+            config_ &= latchedData_;
+        else if (!isProtected(address))
+            cells_[address - kBase] &= latchedData_;
+        return;
+    }
+    if (pprog_ & BYTE) {
+        if (isConfig)
+            config_ = 0xFF;
+        else
+            eraseRange(address, 1);
+    } else if (pprog_ & ROW) {
+        if (!isConfig)
+            eraseRange(address & ~0x0F, 16);
+    } else {
+        // Bulk erase takes the whole array, and CONFIG too when CONFIG's address was latched.
+        eraseRange(kBase, kSize);
+        if (isConfig)
+            config_ = 0xFF;
+    }
+}

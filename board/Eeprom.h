@@ -1,0 +1,73 @@
+#pragma once
+// The MC68HC11's internal EEPROM (512 bytes at 0xB600) and the EEPROM-based CONFIG register,
+// with their programming control PPROG and block protection BPROT.
+// Modelled: latching an address and data while EELAT is set, byte/row/bulk erase to 0xFF,
+// programming that can only clear bits, the need for EPGM to stay on for at least 10 ms of
+// E clock (20,000 cycles) before an erase or program takes effect, BPRT3-0 and PTCON
+// protection, and BPROT clearable only in special modes or the first 64 cycles after reset.
+// Not modelled: partial programming by a short pulse (it simply has no effect), the odd/even
+// test bits, and unreadable EEPROM while EELAT is set. CONFIG takes effect at reset (EEON),
+// but reads always return the programmed cell.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class Eeprom {
+public:
+    static constexpr std::uint16_t kBase = 0xB600;
+    static constexpr std::uint16_t kSize = 0x200;
+    static constexpr std::uint16_t kConfigAddress = 0x103F;
+    // Register block offsets.
+    static constexpr std::uint16_t BPROT = 0x35, PPROG = 0x3B, CONFIG = 0x3F;
+    // PPROG bits.
+    static constexpr std::uint8_t BYTE = 0x10, ROW = 0x08, ERASE = 0x04, EELAT = 0x02, EPGM = 0x01;
+    // BPROT bits: PTCON protects CONFIG, BPRT3-0 the four EEPROM blocks.
+    static constexpr std::uint8_t PTCON = 0x10, kBprotMask = 0x1F;
+    // The shortest programming voltage pulse that erases or programs: 10 ms at E = 2 MHz.
+    static constexpr std::uint64_t kPulseCycles = 20'000;
+    // In normal modes BPROT bits can be cleared only this early after reset.
+    static constexpr std::uint64_t kBprotWindowCycles = 64;
+
+    explicit Eeprom(std::optional<std::uint8_t> configStuck = std::nullopt) : configStuck_(configStuck)
+    {
+        cells_.fill(0xFF);
+    }
+
+    // Reset: PPROG off, every block protected, CONFIG latched for this run.
+    void reset(std::uint64_t cycle);
+
+    static bool contains(std::uint16_t address) { return address >= kBase && address < kBase + kSize; }
+    // Whether the EEPROM is in the memory map (CONFIG's EEON bit, as latched at reset).
+    bool enabled() const { return configAtReset_ & 0x01; }
+
+    std::uint8_t readCell(std::uint16_t address) const;
+    // A store to an EEPROM cell or to CONFIG: while EELAT is set it selects the cell (and gives
+    // the data to program); otherwise the cell ignores it.
+    void writeCell(std::uint16_t address, std::uint8_t value);
+
+    std::uint8_t pprog() const { return pprog_; }
+    void writePprog(std::uint8_t value, std::uint64_t cycle);
+    std::uint8_t bprot() const { return bprot_; }
+    void writeBprot(std::uint8_t value, std::uint64_t cycle, bool specialMode);
+
+    std::uint8_t config() const { return configStuck_ ? *configStuck_ : config_; }
+    void setConfig(std::uint8_t value) { config_ = value; }
+    const std::array<std::uint8_t, kSize> &cells() const { return cells_; }
+    void setCells(const std::array<std::uint8_t, kSize> &cells) { cells_ = cells; }
+
+private:
+    void applyPulse();
+    bool isProtected(std::uint16_t address) const;
+    void eraseRange(std::uint16_t first, std::uint16_t count);
+
+    std::array<std::uint8_t, kSize> cells_{};
+    std::uint8_t config_ = 0x0F;
+    std::optional<std::uint8_t> configStuck_;
+    std::uint8_t configAtReset_ = 0x0F;
+    std::uint8_t pprog_ = 0;
+    std::uint8_t bprot_ = kBprotMask;
+    std::uint64_t resetCycle_ = 0;
+    std::uint64_t pulseStart_ = 0;
+    std::optional<std::uint16_t> latchedAddress_;
+    std::uint8_t latchedData_ = 0xFF;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// The MC68HC11 serial communications interface (SCI), as a program and the serial line see it.
+// Modelled: BAUD (prescaler and rate bits at E = 2 MHz), SCCR1, SCCR2 (TE, RE), SCSR with the
+// chip's clearing rules, SCDR, a one-character receive buffer with overrun, and the
+// double-buffered transmitter (TDR plus shift register, back-to-back frames).
+// Not modelled: interrupts (TIE, RIE, ...), wake-up, break, 9-bit frames, the idle preamble
+// that enabling TE sends, and IDLE detection.
+// The SCI runs on the board's E-cycle clock lazily: every access first catches it up to the
+// access's cycle, so flags change at exactly the cycle a frame starts or ends.
+#include "board/SerialFrame.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+// One character that the transmitter put on the line.
+struct SentChar {
+    std::uint8_t value = 0;
+    std::uint64_t startCycle = 0;  // leading edge of the start bit
+    unsigned bitCycles = 0;        // the SCI's bit time when it went out
+
+    std::uint64_t endCycle() const { return startCycle + 10ull * bitCycles; }
+};
+
+class Sci {
+public:
+    // Offsets of the SCI registers in the register block.
+    static constexpr std::uint16_t BAUD = 0x2B, SCCR1 = 0x2C, SCCR2 = 0x2D, SCSR = 0x2E, SCDR = 0x2F;
+    // SCSR bits.
+    static constexpr std::uint8_t TDRE = 0x80, TC = 0x40, RDRF = 0x20, IDLE = 0x10, OR = 0x08,
+                                  NF = 0x04, FE = 0x02;
+    // SCCR2 bits.
+    static constexpr std::uint8_t TE = 0x08, RE = 0x04;
+
+    void reset();
+    std::uint8_t read(std::uint16_t offset, std::uint64_t cycle);
+    void write(std::uint16_t offset, std::uint8_t value, std::uint64_t cycle);
+
+    // Brings the SCI up to `cycle`: characters due arrive, finished frames end, a waiting byte
+    // starts.
+    void advanceTo(std::uint64_t cycle);
+    // A character the host puts on the line ends its stop bit at `cycle`. What the receiver
+    // makes of it depends on the rate it runs at then, so it is judged when it arrives.
+    void scheduleArrival(std::uint8_t value, const LineSettings &sender, std::uint64_t cycle);
+    std::optional<std::uint64_t> nextArrival() const;
+
+    // The E cycles of one bit at the current BAUD setting.
+    unsigned bitCycles() const;
+    // When the transmitter next changes state on its own (a frame ends), if it will.
+    std::optional<std::uint64_t> nextTransmitterEvent() const;
+    // The earlier of the next arrival and the next transmitter event.
+    std::optional<std::uint64_t> nextEvent() const;
+    // Characters that went out since the last call, oldest first.
+    std::vector<SentChar> takeSent();
+
+    // For a loader that works the SCI from outside a program: whether TDR can take a byte,
+    // and the received character, consumed as a read of SCSR then SCDR would consume it.
+    bool transmitDataRegisterEmpty() const { return !tdrFull_; }
+    std::optional<ReceivedChar> takeReceived();
+
+private:
+    struct Arrival {
+        std::uint8_t value;
+        LineSettings sender;
+        std::uint64_t cycle;
+    };
+
+    std::uint8_t statusFlags() const;
+    void receive(const ReceivedChar &character);
+    void startFrameIfPossible(std::uint64_t cycle);
+
+    std::uint8_t baud_ = 0, sccr1_ = 0, sccr2_ = 0;
+    // Receiver: the one buffered character and its flags.
+    std::uint8_t rdr_ = 0;
+    std::uint8_t receiveFlags_ = 0;  // RDRF OR NF FE
+    // Flags seen set by the last SCSR read; a following SCDR read clears exactly these.
+    std::uint8_t armedForClear_ = 0;
+    // Transmitter: TDR and the shift register.
+    bool tdrFull_ = false;
+    std::uint8_t tdr_ = 0;
+    bool shifting_ = false;
+    std::uint64_t shiftEndsAt_ = 0;
+    std::vector<SentChar> sent_;
+    std::deque<Arrival> arrivals_;
+};

@@ -1,0 +1,187 @@
+// The whole board, unpaced: bootstrap upload, a loaded program running on the CPU, the mode
+// switch, skipped waiting, power cycles and the injected faults.
+#include "board/tests/BoardTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// probe.s sends these after it starts: 0x8000 read in bootstrap mode, then in expanded mode.
+const std::vector<std::uint8_t> kProbeGreeting = {0xFF, 0x22};
+
+std::vector<std::uint8_t> probe()
+{
+    return readProgram(PROBE_BIN);
+}
+
+std::vector<std::uint8_t> concat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(BoardBootstrap, ProgramIsEchoedStoredAndRun)
+{
+    Board board;
+    const auto program = probe();
+    ASSERT_EQ(program.size(), 256u);
+    EXPECT_EQ(upload(board, program), concat(program, kProbeGreeting));
+    ASSERT_TRUE(board.programRunning());
+
+    const BoardSnapshot snapshot = board.snapshot();
+    EXPECT_EQ(snapshot.mode, "expanded");
+    EXPECT_EQ(snapshot.ram[0x80], 0x77);
+    EXPECT_EQ(snapshot.extram.front(), 0x22);
+    EXPECT_EQ(snapshot.extram.back(), 0x99);
+    auto expectedRam = program;
+    expectedRam[0x80] = 0x77;
+    // Below the few bytes of stack at the top, RAM holds the program and its one mark.
+    EXPECT_TRUE(std::equal(expectedRam.begin(), expectedRam.begin() + 0xF0, snapshot.ram.begin()));
+
+    board.hostSendsByte(0x41, kBootstrapLine);
+    board.runUntil(board.cycles() + 100'000);
+    EXPECT_EQ(values(board.takeSent()), std::vector<std::uint8_t>{0x42});
+}
+
+TEST(BoardBootstrap, EchoFollowsEachByteAtTheLineRate)
+{
+    Board board;
+    upload(board, probe(), 0);
+    board.runUntil(board.hostLineFreeAt());
+    const auto sent = board.takeSent();
+    ASSERT_GE(sent.size(), 256u);
+    // Byte n (n from 0) arrives at the end of host frame n + 2 (the start byte is frame 1).
+    const std::uint64_t frame = kBootstrapLine.frameCycles();
+    for (const unsigned n : {0u, 1u, 255u})
+        EXPECT_NEAR(double(sent[n].startCycle), double((n + 2) * frame), 2.0) << n;
+}
+
+TEST(BoardBootstrap, StartByteAtAnotherSpeedOrFrameLeavesTheBoardWaiting)
+{
+    const LineSettings wrongLines[] = {{9600}, {4800}, {1100}, {1200, 8, false, 2}};
+    for (const LineSettings &line : wrongLines) {
+        Board board;
+        board.hostSendsByte(0xFF, line);
+        hostSends(board, {0x8E, 0x00, 0x12}, kBootstrapLine);
+        board.runUntil(board.hostLineFreeAt() + 100'000);
+        EXPECT_TRUE(board.takeSent().empty()) << line.baud;
+        EXPECT_EQ(board.snapshot().mode, "bootstrap");
+        // A proper start byte afterwards still works.
+        EXPECT_EQ(upload(board, probe()), concat(probe(), kProbeGreeting)) << line.baud;
+    }
+}
+
+TEST(BoardTiming, SkippedWaitingGivesTheSameCyclesAsRunningEveryInstruction)
+{
+    auto replyCycles = [](std::uint64_t runStep) {
+        Board board;
+        upload(board, probe());
+        std::vector<std::uint64_t> cycles;
+        for (const std::uint64_t pause : {0u, 12'345u, 40'000u}) {
+            board.runUntil(board.cycles() + pause);
+            board.hostSendsByte(0x30, kBootstrapLine);
+            const std::uint64_t end = board.cycles() + 50'000;
+            while (board.cycles() < end)
+                board.runUntil(std::min(end, board.cycles() + runStep));
+            for (const SentChar &character : board.takeSent())
+                cycles.push_back(character.startCycle);
+        }
+        return cycles;
+    };
+    const auto everyInstruction = replyCycles(1);
+    ASSERT_EQ(everyInstruction.size(), 3u);
+    EXPECT_EQ(replyCycles(1'000'000), everyInstruction);
+}
+
+TEST(BoardTiming, PollingProgramIsIdleUntilACharacterComes)
+{
+    Board board;
+    upload(board, probe());
+    board.runUntil(board.cycles() + 1000);
+    EXPECT_TRUE(board.idle());
+    EXPECT_FALSE(board.nextEventCycle().has_value());
+}
+
+TEST(BoardPower, PowerCycleReturnsToBootstrapWithEepromKept)
+{
+    Board board;
+    std::array<std::uint8_t, Eeprom::kSize> cells{};
+    cells.fill(0xA5);
+    board.restoreNonVolatile(cells, 0x0D);
+    upload(board, probe());
+    board.powerCycle();
+    EXPECT_FALSE(board.programRunning());
+    const BoardSnapshot snapshot = board.snapshot();
+    EXPECT_EQ(snapshot.mode, "bootstrap");
+    EXPECT_EQ(snapshot.config, 0x0D);
+    EXPECT_EQ(snapshot.eeprom, cells);
+    EXPECT_EQ(upload(board, probe()), concat(probe(), kProbeGreeting));
+}
+
+TEST(BoardFaults, NoiseComesBeforeTheFirstEchoAndNeverLooksLikeIt)
+{
+    BoardOptions options;
+    options.faults.noiseBytes = 6;
+    Board board(options);
+    const auto program = probe();
+    const auto sent = upload(board, program);
+    ASSERT_EQ(sent.size(), 6 + 256 + 2u);
+    EXPECT_EQ(std::count(sent.begin(), sent.begin() + 6, 0x8E), 0);
+    EXPECT_TRUE(std::equal(program.begin(), program.end(), sent.begin() + 6));
+}
+
+TEST(BoardFaults, SilentBoardSendsNothingButStillLoads)
+{
+    BoardOptions options;
+    options.faults.silent = true;
+    Board board(options);
+    EXPECT_TRUE(upload(board, probe()).empty());
+    EXPECT_TRUE(board.programRunning());
+}
+
+TEST(BoardFaults, CorruptTxAltersExactlyTheKthByteSent)
+{
+    BoardOptions options;
+    options.faults.corruptTx = 3;
+    Board board(options);
+    const auto expected = concat(probe(), kProbeGreeting);
+    const auto sent = upload(board, probe());
+    ASSERT_EQ(sent.size(), expected.size());
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i] == expected[i], i != 2) << i;
+}
+
+TEST(BoardFaults, DropRxLosesExactlyTheKthByteFromTheHost)
+{
+    BoardOptions options;
+    options.faults.dropRx = 4;  // the start byte is the first: program byte 2 is lost
+    Board board(options);
+    const auto program = probe();
+    const auto sent = upload(board, program);
+    ASSERT_EQ(sent.size(), 255u);  // one short of the 256 the loader waits for
+    EXPECT_EQ(sent[1], program[1]);
+    EXPECT_EQ(sent[2], program[3]);
+    EXPECT_FALSE(board.programRunning());
+}
+
+TEST(BoardFaults, UnplugCutsTheLinkAfterTheKthHostByte)
+{
+    BoardOptions options;
+    options.faults.unplugAfterRx = 10;
+    Board board(options);
+    EXPECT_TRUE(upload(board, probe()).empty());
+    EXPECT_TRUE(board.unplugged());
+}
+
+TEST(BoardFaults, StuckConfigReadsItsValue)
+{
+    BoardOptions options;
+    options.faults.configStuck = 0x42;
+    options.config = 0x0F;
+    Board board(options);
+    EXPECT_EQ(board.snapshot().config, 0x42);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// Small helpers for driving the unpaced board from tests the way a host would.
+#include "board/Board.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+inline constexpr LineSettings kBootstrapLine{1200};
+inline constexpr LineSettings kMonitorLine{9600};
+// Comfortably longer than the 257 characters of an upload at 1200 baud (about 2.1 s).
+inline constexpr std::uint64_t kUploadCycles = 5'000'000;
+
+inline std::vector<std::uint8_t> readProgram(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot open " + path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+inline void hostSends(Board &board, const std::vector<std::uint8_t> &bytes, const LineSettings &line)
+{
+    for (const std::uint8_t byte : bytes)
+        board.hostSendsByte(byte, line);
+}
+
+inline std::vector<std::uint8_t> values(const std::vector<SentChar> &sent)
+{
+    std::vector<std::uint8_t> result;
+    for (const SentChar &character : sent)
+        result.push_back(character.value);
+    return result;
+}
+
+// Sends the start byte and the program at 1200 baud and returns everything the board sent
+// until `cycles` after the upload started.
+inline std::vector<std::uint8_t> upload(Board &board, const std::vector<std::uint8_t> &program,
+                                        std::uint64_t cycles = kUploadCycles)
+{
+    const std::uint64_t start = board.cycles();
+    board.hostSendsByte(0xFF, kBootstrapLine);
+    hostSends(board, program, kBootstrapLine);
+    board.runUntil(start + cycles);
+    return values(board.takeSent());
+}

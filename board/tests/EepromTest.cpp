@@ -1,0 +1,152 @@
+// EEPROM and CONFIG programming through PPROG and BPROT, driven as a program would drive them,
+// with the E cycle of every store.
+#include "board/Chip.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint16_t kPprog = 0x103B, kBprot = 0x1035, kConfig = 0x103F, kHprio = 0x103C;
+constexpr std::uint8_t kByteErase = 0x16, kProgram = 0x02;
+constexpr std::uint64_t kTenMs = Eeprom::kPulseCycles;
+
+class EepromTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::mt19937 random(1);
+        chip.powerOn(0, random);
+        chip.write(kBprot, 0x00, 10);  // bootstrap is a special mode: protection can be lifted
+        now = 100;
+    }
+    // The published sequence: latch with EELAT, store to the cell, EPGM on for `pulse`, off.
+    void pulse(std::uint8_t mode, std::uint16_t address, std::uint8_t value, std::uint64_t pulseCycles = kTenMs)
+    {
+        chip.write(kPprog, mode, now++);
+        chip.write(address, value, now++);
+        chip.write(kPprog, mode | Eeprom::EPGM, now);
+        now += pulseCycles;
+        chip.write(kPprog, 0x00, now++);
+    }
+    void eraseAndProgram(std::uint16_t address, std::uint8_t value)
+    {
+        pulse(kByteErase, address, value);
+        pulse(kProgram, address, value);
+    }
+    Chip chip;
+    std::uint64_t now = 0;
+};
+
+TEST_F(EepromTest, ErasedCellsReadFFAndEraseThenProgramStoresTheValue)
+{
+    EXPECT_EQ(chip.read(0xB600, now), 0xFF);
+    eraseAndProgram(0xB600, 0x5A);
+    eraseAndProgram(0xB7FF, 0x00);
+    EXPECT_EQ(chip.read(0xB600, now), 0x5A);
+    EXPECT_EQ(chip.read(0xB7FF, now), 0x00);
+    eraseAndProgram(0xB600, 0xC3);
+    EXPECT_EQ(chip.read(0xB600, now), 0xC3);
+}
+
+TEST_F(EepromTest, ProgrammingWithoutEraseOnlyClearsBits)
+{
+    eraseAndProgram(0xB610, 0xF0);
+    pulse(kProgram, 0xB610, 0x3C);
+    EXPECT_EQ(chip.read(0xB610, now), 0x30);
+}
+
+TEST_F(EepromTest, StoreWithoutEelatDoesNotTouchTheCell)
+{
+    chip.write(0xB620, 0x00, now);
+    EXPECT_EQ(chip.read(0xB620, now), 0xFF);
+}
+
+TEST_F(EepromTest, PulseShorterThanTenMillisecondsLeavesTheCell)
+{
+    struct Case {
+        std::uint64_t pulseCycles;
+        bool takes;
+    };
+    const Case cases[] = {{kTenMs - 1, false}, {kTenMs / 2, false}, {kTenMs, true}, {2 * kTenMs, true}};
+    for (const Case &c : cases) {
+        eraseAndProgram(0xB700, 0xAA);
+        pulse(kProgram, 0xB700, 0x00, c.pulseCycles);
+        EXPECT_EQ(chip.read(0xB700, now), c.takes ? 0x00 : 0xAA) << c.pulseCycles;
+        pulse(kByteErase, 0xB700, 0x00, c.pulseCycles);
+        EXPECT_EQ(chip.read(0xB700, now), c.takes ? 0xFF : 0xAA) << c.pulseCycles;
+    }
+}
+
+TEST_F(EepromTest, EpgmSetInTheSameWriteAsEelatDoesNothing)
+{
+    chip.write(kPprog, kProgram | Eeprom::EPGM, now++);
+    chip.write(0xB600, 0x00, now++);
+    now += kTenMs;
+    chip.write(kPprog, 0, now++);
+    EXPECT_EQ(chip.read(0xB600, now), 0xFF);
+}
+
+TEST_F(EepromTest, BprotBitsProtectTheirBlockAndPtconProtectsConfig)
+{
+    struct Case {
+        std::uint8_t bprot;
+        std::uint16_t address;
+        bool isProtected;
+    };
+    const Case cases[] = {
+        {0x01, 0xB600, true},  {0x01, 0xB61F, true},  {0x01, 0xB620, false},
+        {0x02, 0xB620, true},  {0x02, 0xB65F, true},  {0x02, 0xB660, false},
+        {0x04, 0xB660, true},  {0x04, 0xB6DF, true},  {0x04, 0xB6E0, false},
+        {0x08, 0xB6E0, true},  {0x08, 0xB7FF, true},  {0x08, 0xB600, false},
+        {0x10, kConfig, true}, {0x0F, kConfig, false}, {0x10, 0xB600, false},
+    };
+    for (const Case &c : cases) {
+        chip.write(kBprot, 0x00, now++);
+        eraseAndProgram(c.address, 0x0F);
+        chip.write(kBprot, c.bprot, now++);
+        eraseAndProgram(c.address, 0x05);
+        EXPECT_EQ(chip.read(c.address, now), c.isProtected ? 0x0F : 0x05)
+            << std::hex << "BPROT " << int(c.bprot) << " at " << c.address;
+    }
+}
+
+TEST_F(EepromTest, ConfigIsProgrammedLikeAnEepromByteAndReadsBackAsProgrammed)
+{
+    eraseAndProgram(kConfig, 0x0D);
+    EXPECT_EQ(chip.read(kConfig, now), 0x0D);
+    pulse(kProgram, kConfig, 0x05);
+    EXPECT_EQ(chip.read(kConfig, now), 0x05);
+}
+
+TEST(EepromProtection, NormalModeCanClearBprotOnlyInTheFirst64Cycles)
+{
+    for (const std::uint64_t cycle : {std::uint64_t{63}, std::uint64_t{64}}) {
+        Chip chip;
+        std::mt19937 random(1);
+        chip.powerOn(0, random);
+        chip.write(kHprio, 0x25, 1);  // leave the special mode
+        chip.write(kBprot, 0x00, cycle);
+        EXPECT_EQ(chip.read(kBprot, cycle + 1), cycle < 64 ? 0x00 : 0x1F) << cycle;
+        chip.write(kBprot, 0x01, cycle + 2);  // setting is always allowed
+        EXPECT_TRUE(chip.read(kBprot, cycle + 3) & 0x01);
+    }
+}
+
+TEST(EepromProtection, StuckConfigReadsItsValueAndIgnoresProgramming)
+{
+    Chip chip(std::uint8_t{0x42});
+    std::mt19937 random(1);
+    chip.powerOn(0, random);
+    chip.write(kBprot, 0x00, 1);
+    std::uint64_t now = 10;
+    for (const std::uint8_t mode : {kByteErase, kProgram}) {
+        chip.write(kPprog, mode, now++);
+        chip.write(kConfig, 0x0D, now++);
+        chip.write(kPprog, mode | Eeprom::EPGM, now);
+        now += kTenMs;
+        chip.write(kPprog, 0, now++);
+    }
+    EXPECT_EQ(chip.read(kConfig, now), 0x42);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The SCI through the chip's bus, with the cycle at which each flag changes pinned down.
+#include "board/Chip.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint16_t kBaud = 0x102B, kSccr2 = 0x102D, kScsr = 0x102E, kScdr = 0x102F;
+constexpr std::uint8_t kBaud9615 = 0x30;
+constexpr LineSettings kHost9600{9600};
+// One 8N1 character at 9600 baud, in E cycles (10 bits x 208.33).
+constexpr std::uint64_t kHostFrame9600 = 2083;
+// The SCI's own bit time at BAUD 0x30: 16 x 13.
+constexpr unsigned kSciBit9615 = 208;
+
+class SciTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::mt19937 random(1);
+        chip.powerOn(0, random);
+        chip.write(kBaud, kBaud9615, 0);
+        chip.write(kSccr2, Sci::TE | Sci::RE, 0);
+    }
+    // The host's character starts at `cycle` and arrives one frame later.
+    std::uint64_t hostSends(std::uint8_t value, std::uint64_t cycle)
+    {
+        const std::uint64_t arrival = cycle + kHost9600.frameCycles();
+        chip.sci().scheduleArrival(value, kHost9600, arrival);
+        return arrival;
+    }
+    Chip chip;
+};
+
+TEST(SciRate, BaudRegisterGivesBitTimeAtTwoMegahertz)
+{
+    struct Case {
+        std::uint8_t baud;
+        unsigned bitCycles;
+        unsigned rate;
+    };
+    const Case cases[] = {
+        {0x30, 208, 9615},   // the monitor's 9600
+        {0xB0, 208, 9615},   // the same with the test bit TCLR set
+        {0x33, 1664, 1202},  // the bootstrap loader's 1200
+        {0x22, 256, 7813},   // the chip's first bootstrap rate
+        {0x00, 16, 125000},
+    };
+    for (const Case &c : cases) {
+        Sci sci;
+        sci.write(Sci::BAUD, c.baud, 0);
+        EXPECT_EQ(sci.bitCycles(), c.bitCycles) << std::hex << int(c.baud);
+        EXPECT_EQ(baudFromBitCycles(sci.bitCycles()), c.rate) << std::hex << int(c.baud);
+    }
+}
+
+TEST_F(SciTest, RdrfRisesTheCycleTheStopBitEnds)
+{
+    const std::uint64_t arrival = hostSends(0x3C, 1000);
+    EXPECT_EQ(arrival, 1000 + kHostFrame9600);
+    EXPECT_FALSE(chip.read(kScsr, arrival - 1) & Sci::RDRF);
+    EXPECT_TRUE(chip.read(kScsr, arrival) & Sci::RDRF);
+    EXPECT_EQ(chip.read(kScdr, arrival + 1), 0x3C);
+}
+
+TEST_F(SciTest, RdrfClearsOnlyBySccrReadThenScdrRead)
+{
+    const std::uint64_t arrival = hostSends(0x55, 0);
+    EXPECT_EQ(chip.read(kScdr, arrival), 0x55);  // no SCSR read first: RDRF stays
+    EXPECT_TRUE(chip.read(kScsr, arrival + 1) & Sci::RDRF);
+    EXPECT_EQ(chip.read(kScdr, arrival + 2), 0x55);
+    EXPECT_FALSE(chip.read(kScsr, arrival + 3) & Sci::RDRF);
+}
+
+TEST_F(SciTest, SecondCharacterBeforeTheFirstIsReadOverrunsAndIsLost)
+{
+    hostSends(0x11, 0);
+    const std::uint64_t second = hostSends(0x22, kHostFrame9600);
+    EXPECT_EQ(chip.read(kScsr, second) & (Sci::RDRF | Sci::OR), Sci::RDRF | Sci::OR);
+    EXPECT_EQ(chip.read(kScdr, second + 1), 0x11);
+    EXPECT_EQ(chip.read(kScsr, second + 2) & (Sci::RDRF | Sci::OR), 0);
+    // A third character is received normally once the buffer is free.
+    const std::uint64_t third = hostSends(0x33, second + 10);
+    EXPECT_EQ(chip.read(kScsr, third), Sci::TDRE | Sci::TC | Sci::RDRF);
+    EXPECT_EQ(chip.read(kScdr, third), 0x33);
+}
+
+TEST_F(SciTest, FlagRisingBetweenStatusAndDataReadSurvives)
+{
+    const std::uint64_t first = hostSends(0x11, 0);
+    const std::uint64_t second = hostSends(0x22, kHostFrame9600);
+    chip.read(kScsr, first);   // sees RDRF only
+    chip.read(kScdr, second);  // OR rose meanwhile
+    EXPECT_EQ(chip.read(kScsr, second + 1) & (Sci::RDRF | Sci::OR), Sci::OR);
+}
+
+TEST_F(SciTest, TransmitterIsDoubleBufferedAndSendsBackToBack)
+{
+    const std::uint64_t frame = 10 * kSciBit9615;
+    chip.read(kScsr, 100);
+    chip.write(kScdr, 0xA1, 100);
+    // The first byte went straight into the shift register: TDR is free again, TC is not.
+    EXPECT_EQ(chip.read(kScsr, 101) & (Sci::TDRE | Sci::TC), Sci::TDRE);
+    chip.write(kScdr, 0xA2, 101);
+    EXPECT_EQ(chip.read(kScsr, 102) & (Sci::TDRE | Sci::TC), 0);
+    EXPECT_EQ(chip.read(kScsr, 100 + frame - 1) & Sci::TDRE, 0);
+    EXPECT_EQ(chip.read(kScsr, 100 + frame) & (Sci::TDRE | Sci::TC), Sci::TDRE);
+    EXPECT_EQ(chip.read(kScsr, 100 + 2 * frame) & (Sci::TDRE | Sci::TC), Sci::TDRE | Sci::TC);
+
+    const auto sent = chip.sci().takeSent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].value, 0xA1);
+    EXPECT_EQ(sent[0].startCycle, 100u);
+    EXPECT_EQ(sent[1].value, 0xA2);
+    EXPECT_EQ(sent[1].startCycle, 100 + frame);
+    EXPECT_EQ(sent[1].bitCycles, kSciBit9615);
+}
+
+TEST_F(SciTest, NothingGoesOutOrComesInWhileDisabled)
+{
+    chip.write(kSccr2, 0, 0);
+    chip.write(kScdr, 0x42, 10);
+    const std::uint64_t arrival = hostSends(0x43, 20);
+    EXPECT_FALSE(chip.read(kScsr, arrival) & Sci::RDRF);
+    EXPECT_TRUE(chip.sci().takeSent().empty());
+    // Enabling the transmitter sends what was waiting in TDR.
+    chip.write(kSccr2, Sci::TE, arrival + 1);
+    ASSERT_EQ(chip.sci().takeSent().size(), 1u);
+}
+
+TEST(SerialFrame, MismatchedSpeedOrFrameArrivesGarbled)
+{
+    struct Case {
+        unsigned hostBaud;
+        unsigned stopBits;
+        unsigned receiverBitCycles;
+        bool clean;
+    };
+    const Case cases[] = {
+        {9600, 1, 208, true},    // 9615 vs 9600: 0.2 %
+        {1200, 1, 1664, true},   // 1202 vs 1200
+        {9600, 1, 1664, false},  // host too fast for the bootstrap rate
+        {1200, 1, 208, false},   // host too slow for the monitor's rate
+        {9900, 1, 208, true},    // 2.9 % off
+        {9300, 1, 208, false},   // 3.4 % off
+        {9600, 2, 208, false},   // two stop bits is not the 8N1 the board expects
+    };
+    for (const Case &c : cases) {
+        for (const std::uint8_t value : {std::uint8_t{0xFF}, std::uint8_t{0x8E}, std::uint8_t{0x00}}) {
+            const ReceivedChar got = receiveFrame(value, {c.hostBaud, 8, false, c.stopBits}, c.receiverBitCycles);
+            EXPECT_EQ(got.clean(), c.clean) << c.hostBaud << " baud, value " << int(value);
+            EXPECT_EQ(got.value == value, c.clean) << c.hostBaud << " baud, value " << int(value);
+        }
+    }
+}
+
+} // namespace
