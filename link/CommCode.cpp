@@ -1,0 +1,164 @@
+#include "link/CommCode.h"
+
+#include "link/LineSettings.h"
+#include "link/PortDevice.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsPath.h"
+
+#include <cerrno>
+#include <ctime>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint16_t LastComPort = 9;
+
+std::function<void()> &eventHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void handlePendingEvents()
+{
+    if (eventHook())
+        eventHook()();
+}
+
+// Waits until the descriptor is ready for `events` or the deadline passes. The result holds
+// poll's revents; 0 means the deadline passed.
+short waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd request{fd, events, 0};
+        const int ready = ::poll(&request, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready > 0)
+            return request.revents;
+        if (ready == 0 || errno != EINTR)
+            return ready == 0 ? 0 : POLLERR;
+    }
+}
+
+}  // namespace
+
+TCommCode::~TCommCode()
+{
+    Close();
+}
+
+std::string TCommCode::DevicePathFor(std::uint16_t port)
+{
+    if (port == 0 || port > LastComPort)
+        return {};
+    const std::string name = "COM" + std::to_string(port);
+    const std::string mapped = TIniFile(settingsFilePath()).ReadString("Ports", name, "");
+    return mapped.empty() ? "/dev/ttyS" + std::to_string(port - 1) : mapped;
+}
+
+void TCommCode::Open(std::uint16_t port, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
+                     std::uint8_t stopBits)
+{
+    Close();
+    if (port == 0 || port > LastComPort)
+        throw ECom("Com Open Error");
+    Open(DevicePathFor(port), speed, byteSize, parity, stopBits);
+}
+
+void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
+                     std::uint8_t stopBits)
+{
+    Close();
+    const PortDeviceOpen device = openPortDevice(devicePath);
+    if (device.fd < 0)
+        throw ECom("Com Open Error");
+    fd_ = device.fd;
+
+    const LineSettings settings{speed, byteSize, parity, stopBits};
+    (void)::tcflush(fd_, TCIOFLUSH);  // nothing that arrived before the open is ever read
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0)
+        throw ECom("Com GetState Error");
+    if (!makeRawLine(tio, settings) || ::tcsetattr(fd_, TCSANOW, &tio) != 0)
+        throw ECom("Com SetState Error");
+    // Bytes that came in between the two flushes went through the line discipline as it was
+    // before (maybe translated or echoed): they count as arrived before the open.
+    (void)::tcflush(fd_, TCIOFLUSH);
+    // DTR and RTS low: the board's host software has always driven them so, and nothing on
+    // the board expects otherwise. A pseudo-terminal has no modem lines, hence no check.
+    const int modemLines = TIOCM_DTR | TIOCM_RTS;
+    (void)::ioctl(fd_, TIOCMBIC, &modemLines);
+    line_ = LineClock(std::chrono::nanoseconds(std::chrono::seconds(1)) * frameBits(settings) / speed,
+                      OutputQueueBytes, ResumeQueueBytes);
+}
+
+void TCommCode::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);  // also drops the lock
+    fd_ = -1;
+}
+
+std::chrono::steady_clock::time_point TCommCode::deadline() const
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(Timeout);
+}
+
+void TCommCode::WriteByte(std::uint8_t value)
+{
+    handlePendingEvents();
+    if (fd_ < 0)
+        throw ECom("Com Write Error");
+    const auto until = deadline();
+    // Writes first and waits only when the device will take nothing: one system call per byte.
+    for (ssize_t written; (written = ::write(fd_, &value, 1)) != 1;) {
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            throw ECom("Com Write Error");
+        const short ready = waitFor(fd_, POLLOUT, until);
+        if (ready == 0)
+            return;  // timed out: the byte is dropped, as a write time-out does
+        if (ready & (POLLHUP | POLLERR | POLLNVAL))
+            throw ECom("Com Write Error");
+    }
+    const auto goOn = line_.characterQueued(LineClock::Clock::now());
+    if (goOn > LineClock::Clock::now())
+        waitForLine(goOn);
+}
+
+void TCommCode::waitForLine(LineClock::Clock::time_point until) const
+{
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch());
+    const timespec wakeUp{static_cast<time_t>(sinceEpoch.count() / 1'000'000'000),
+                          static_cast<long>(sinceEpoch.count() % 1'000'000'000)};
+    // steady_clock is CLOCK_MONOTONIC on Linux; an absolute wake-up survives interruptions.
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wakeUp, nullptr) == EINTR) {
+    }
+}
+
+std::optional<std::uint8_t> TCommCode::ReadByte()
+{
+    handlePendingEvents();
+    if (fd_ < 0)
+        throw ECom("Com Read Error");
+    const auto until = deadline();
+    // Reads first and waits only when nothing is there: one system call for a waiting byte.
+    std::uint8_t value = 0;
+    for (ssize_t got; (got = ::read(fd_, &value, 1)) != 1;) {
+        if (got == 0 || (errno != EAGAIN && errno != EINTR))
+            throw ECom("Com Read Error");  // hung up, or the device failed
+        const short ready = waitFor(fd_, POLLIN, until);
+        if (ready == 0)
+            return std::nullopt;
+        // Without POLLIN the line hung up or failed; a byte still waiting would have been read.
+        if (!(ready & POLLIN))
+            throw ECom("Com Read Error");
+    }
+    return value;
+}
+
+void TCommCode::SetEventHook(std::function<void()> hook)
+{
+    eventHook() = std::move(hook);
+}

@@ -1,0 +1,11 @@
+#include "link/LineClock.h"
+
+#include <algorithm>
+
+LineClock::Clock::time_point LineClock::characterQueued(Clock::time_point now)
+{
+    lineFreeAt_ = std::max(now, lineFreeAt_) + frameTime_;
+    if (lineFreeAt_ - now <= queueCharacters_ * frameTime_)
+        return now;
+    return lineFreeAt_ - resumeCharacters_ * frameTime_;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The port's own clock of the line. On Linux a write only queues the byte, and a
+// pseudo-terminal never reports how much is still queued, so the port works out when each
+// byte it has written leaves the line, from the speed and the frame, and holds the writer back
+// while more than the output queue's worth of bytes is still ahead on the line. A host that
+// runs ahead of the line by a whole block would otherwise see its board's answers arrive long
+// after the read time-out.
+#include <chrono>
+
+class LineClock {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The line starts idle; each character takes frameTime on it. A writer may have up to
+    // queueCharacters ahead on the line; once it has more, it waits until no more than
+    // resumeCharacters are left, so that it wakes once per batch rather than once per byte.
+    LineClock(std::chrono::nanoseconds frameTime, int queueCharacters, int resumeCharacters)
+        : frameTime_(frameTime), queueCharacters_(queueCharacters), resumeCharacters_(resumeCharacters)
+    {
+    }
+
+    // Accounts for one more character handed to the line at `now`, and returns when the
+    // writer may go on: `now` itself while the queue has room.
+    Clock::time_point characterQueued(Clock::time_point now);
+
+private:
+    std::chrono::nanoseconds frameTime_;
+    int queueCharacters_;
+    int resumeCharacters_;
+    Clock::time_point lineFreeAt_{};  // when the last character queued has left the line
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Opening a serial device for the exclusive use of this process, shared by the port itself
+// and by the diagnostics of `quillon-cli ports`, so both judge a device the same way.
+#include <string>
+
+struct PortDeviceOpen {
+    int fd;     // the open descriptor, or -1
+    int error;  // errno of the failure (EWOULDBLOCK when another holder has it), or 0
+};
+
+// Non-blocking, so that neither the open nor a transfer waits on the modem lines. The device
+// is locked with flock and marked TIOCEXCL: TIOCEXCL keeps other programs out, but root
+// ignores it, so the lock, which every opener here takes, is what keeps a second one out.
+PortDeviceOpen openPortDevice(const std::string &path);

@@ -1,0 +1,180 @@
+// Moving bytes over an open port: every value unchanged, time-outs, pacing, faults of the line.
+#include "link/CommCode.h"
+#include "link/tests/PtyPair.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <numeric>
+#include <thread>
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+std::vector<std::uint8_t> everyByteValue()
+{
+    std::vector<std::uint8_t> bytes(256);
+    std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+    return bytes;
+}
+
+class CommCodeTransferTest : public ::testing::Test {
+protected:
+    PtyPair pty_;
+    TCommCode port_;
+    void SetUp() override { port_.Open(pty_.path(), 57600, 8, 0, 0); }
+};
+
+// Catches a line discipline left half-cooked: CR/LF translation, XON/XOFF eaten, signals on
+// ^C, echo, the eighth bit stripped.
+TEST_F(CommCodeTransferTest, EveryByteValueCrossesBothWaysUnchanged)
+{
+    const auto bytes = everyByteValue();
+    for (const auto b : bytes)
+        port_.WriteByte(b);
+    EXPECT_EQ(pty_.receive(bytes.size()), bytes);
+
+    pty_.send(bytes);
+    std::vector<std::uint8_t> received;
+    while (const auto b = port_.ReadByte())
+        received.push_back(*b);
+    EXPECT_EQ(received, bytes);
+    EXPECT_TRUE(pty_.receive(1, 50ms).empty()) << "the port echoed what it received";
+}
+
+TEST_F(CommCodeTransferTest, WriteCharPassesTheCharacterUnchanged)
+{
+    for (const char c : {'<', '>', '}', '\r', '\n', '\x11', '\xFF'})
+        port_.WriteChar(c);
+    EXPECT_EQ(pty_.receive(7), (std::vector<std::uint8_t>{0x3C, 0x3E, 0x7D, 0x0D, 0x0A, 0x11, 0xFF}));
+}
+
+TEST(CommCodePurgeTest, BytesSentBeforeOpenAreNeverRead)
+{
+    PtyPair pty;
+    pty.send({0x01, 0x0D, 0xFF, 0x7F});
+    TCommCode port;
+    port.Open(pty.path(), 9600, 8, 0, 0);
+    EXPECT_EQ(port.ReadByte(), std::nullopt);
+    pty.send({0x42});
+    EXPECT_EQ(port.ReadByte(), std::optional<std::uint8_t>(0x42));
+}
+
+// A silent line costs the whole time-out and says so; a waiting byte comes at once.
+TEST_F(CommCodeTransferTest, ReadWaitsAtMostTheTimeOut)
+{
+    struct Case {
+        int timeout;
+        std::vector<std::uint8_t> waiting;
+        std::optional<std::uint8_t> expected;
+    } const cases[] = {{200, {}, std::nullopt}, {60, {}, std::nullopt}, {200, {0x00}, 0x00}, {200, {0xFF}, 0xFF}};
+    for (const auto &c : cases) {
+        port_.Timeout = c.timeout;
+        pty_.send(c.waiting);
+        if (!c.waiting.empty())
+            std::this_thread::sleep_for(20ms);  // let the byte reach the port's side of the line
+        const auto start = SteadyClock::now();
+        EXPECT_EQ(port_.ReadByte(), c.expected);
+        const auto elapsed = SteadyClock::now() - start;
+        if (c.expected) {
+            EXPECT_LT(elapsed, 100ms);
+        } else {
+            EXPECT_GE(elapsed, std::chrono::milliseconds(c.timeout));
+            EXPECT_LT(elapsed, std::chrono::milliseconds(c.timeout) + 1s);
+        }
+    }
+}
+
+// The writer is held to the line: of n bytes, all but the output queue's worth must have
+// left the line before the last write returns. Upper bounds are the benchmark's business.
+TEST(CommCodePacingTest, WritesKeepPaceWithTheLine)
+{
+    struct Case {
+        std::uint16_t speed;
+        std::uint8_t byteSize, parity, stopBits;
+        int frameBits;
+        int bytes;
+    } const cases[] = {
+        {9600, 8, 0, 0, 10, 200},
+        {1200, 8, 0, 0, 10, 45},
+        {9600, 7, 2, 2, 11, 120},
+    };
+    for (const auto &c : cases) {
+        PtyPair pty;
+        TCommCode port;
+        port.Open(pty.path(), c.speed, c.byteSize, c.parity, c.stopBits);
+        const auto start = SteadyClock::now();
+        for (int i = 0; i < c.bytes; ++i)
+            port.WriteByte(0x55);
+        const auto elapsed = SteadyClock::now() - start;
+        const auto lineTime = std::chrono::microseconds(
+            std::int64_t{c.bytes - TCommCode::OutputQueueBytes} * c.frameBits * 1'000'000 / c.speed);
+        EXPECT_GE(elapsed, lineTime) << c.speed << " baud, " << c.frameBits << "-bit frames";
+        EXPECT_EQ(pty.receive(c.bytes).size(), static_cast<std::size_t>(c.bytes));
+    }
+}
+
+TEST_F(CommCodeTransferTest, EventHookRunsBeforeEveryTransfer)
+{
+    int calls = 0;
+    TCommCode::SetEventHook([&] { ++calls; });
+    port_.WriteByte(1);
+    port_.WriteChar('x');
+    pty_.send({7});
+    port_.ReadByte();
+    port_.Timeout = 10;
+    port_.ReadByte();  // a time-out too
+    TCommCode::SetEventHook(nullptr);
+    port_.WriteByte(2);
+    EXPECT_EQ(calls, 4);
+}
+
+// A hook that closes the port (the window going away) must not lead to a transfer on a
+// stale descriptor.
+TEST_F(CommCodeTransferTest, TransferAfterTheHookClosedThePortFails)
+{
+    TCommCode::SetEventHook([&] { port_.Close(); });
+    EXPECT_THROW(port_.WriteByte(1), ECom);
+    TCommCode::SetEventHook(nullptr);
+    EXPECT_THROW(port_.ReadByte(), ECom);
+}
+
+// A USB adapter pulled out: every transfer fails at once with its message, never hangs.
+TEST(CommCodeHangUpTest, PeerClosingFailsTheTransfer)
+{
+    struct Case {
+        const char *name;
+        bool read;
+        bool byteWaiting;
+        const char *message;
+    } const cases[] = {
+        {"read", true, false, "Com Read Error"},
+        {"read with a byte sent before the hang-up", true, true, "Com Read Error"},
+        {"write", false, false, "Com Write Error"},
+    };
+    for (const auto &c : cases) {
+        PtyPair pty;
+        TCommCode port;
+        port.Open(pty.path(), 9600, 8, 0, 0);
+        port.Timeout = 5000;  // a hang would show as a five-second wait
+        if (c.byteWaiting)
+            pty.send({0x33});
+        pty.closeSlave();
+        pty.closeMaster();
+        const auto start = SteadyClock::now();
+        std::string message = "no error";
+        try {
+            for (int i = 0; i < 3; ++i)  // whatever was still buffered, the hang-up shows
+                c.read ? (void)port.ReadByte() : port.WriteByte(0x55);
+        } catch (const ECom &e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_LT(SteadyClock::now() - start, 2s) << c.name;
+    }
+}
+
+}  // namespace

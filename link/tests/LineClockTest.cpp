@@ -1,0 +1,39 @@
+// The line clock on made-up times: when a writer may go on after each character.
+#include "link/LineClock.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto Frame = 1ms;
+
+TEST(LineClockTest, WriterWaitsOnlyOnceTheQueueIsFullThenUntilItIsHalfEmpty)
+{
+    LineClock line(Frame, 4, 2);
+    const LineClock::Clock::time_point t0{};
+    // Four characters at once fill the queue without a wait; the fifth waits until two are left.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(line.characterQueued(t0), t0) << i;
+    EXPECT_EQ(line.characterQueued(t0), t0 + 3ms);
+    // At 3 ms two are left (they end at 4 and 5 ms): two more fit, the third waits again.
+    EXPECT_EQ(line.characterQueued(t0 + 3ms), t0 + 3ms);
+    EXPECT_EQ(line.characterQueued(t0 + 3ms), t0 + 3ms);
+    EXPECT_EQ(line.characterQueued(t0 + 3ms), t0 + 6ms);
+}
+
+TEST(LineClockTest, AnIdleLineStartsAfresh)
+{
+    LineClock line(Frame, 2, 1);
+    const LineClock::Clock::time_point t0{};
+    line.characterQueued(t0);
+    line.characterQueued(t0);
+    // Long after both left the line, the queue is empty again: no credit for the idle time.
+    const auto later = t0 + 1s;
+    EXPECT_EQ(line.characterQueued(later), later);
+    EXPECT_EQ(line.characterQueued(later), later);
+    EXPECT_EQ(line.characterQueued(later), later + 2ms);
+}
+
+}  // namespace
