@@ -1,70 +1,19 @@
 // Arithmetic results and condition codes, worked out from the reference manual's Boolean formulas
 // for each instruction (H, N, Z, V, C), on assembled snippets.
+#include "AluCase.h"
 #include "TestMachine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr std::uint16_t kOperand = 0x80;
 constexpr std::uint8_t H = Ccr::H, N = Ccr::N, Z = Ccr::Z, V = Ccr::V, C = Ccr::C;
-constexpr std::uint8_t kArithmeticFlags = H | N | Z | V | C;
-
-struct Case {
-    const char *label;
-    Registers in;
-    std::uint16_t operand;  // the byte at 0x80, or for 16-bit instructions the word at 0x80
-    Registers out;          // out.ccr: the expected flags among `checked`
-    std::uint8_t checked = kArithmeticFlags;
-};
-
-Registers regs(std::uint8_t a, std::uint8_t b, std::uint8_t flags = 0, std::uint16_t x = 0, std::uint16_t y = 0)
-{
-    Registers r;
-    r.a = a;
-    r.b = b;
-    r.x = x;
-    r.y = y;
-    r.ccr = flags;
-    return r;
-}
-
-Registers regsD(std::uint16_t d, std::uint16_t x, std::uint8_t flags = 0, std::uint16_t y = 0)
-{
-    return regs(static_cast<std::uint8_t>(d >> 8), static_cast<std::uint8_t>(d), flags, x, y);
-}
-
-void runCases(const std::vector<Case> &cases, bool wordOperand)
-{
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        TestMachine m("alu");
-        m.regs.a = c.in.a;
-        m.regs.b = c.in.b;
-        m.regs.x = c.in.x;
-        m.regs.y = c.in.y;
-        m.regs.ccr = static_cast<std::uint8_t>(Ccr::S | Ccr::I | c.in.ccr);
-        if (wordOperand) {
-            m.bus.memory[kOperand] = static_cast<std::uint8_t>(c.operand >> 8);
-            m.bus.memory[kOperand + 1] = static_cast<std::uint8_t>(c.operand);
-        } else {
-            m.bus.memory[kOperand] = static_cast<std::uint8_t>(c.operand);
-        }
-        m.run(c.label);
-        EXPECT_EQ(m.regs.a, c.out.a);
-        EXPECT_EQ(m.regs.b, c.out.b);
-        EXPECT_EQ(m.regs.x, c.out.x);
-        EXPECT_EQ(m.regs.y, c.out.y);
-        EXPECT_EQ(m.regs.ccr & c.checked, c.out.ccr & c.checked) << std::hex << "ccr " << int(m.regs.ccr);
-        EXPECT_EQ(m.regs.ccr & (Ccr::S | Ccr::X | Ccr::I), Ccr::S | Ccr::I) << "control bits untouched";
-    }
-}
 
 }  // namespace
 
 TEST(Arithmetic, EightBitAddSubtractAndCompare)
 {
-    runCases({
+    runAluCases({
         {"adda", regs(0x3A, 0), 0x48, regs(0x82, 0, H | N | V)},      // carry out of bit 3, sign overflow
         {"adda", regs(0xFF, 0), 0x01, regs(0x00, 0, H | Z | C)},
         {"adda", regs(0x80, 0), 0x80, regs(0x00, 0, Z | V | C)},
@@ -87,25 +36,26 @@ TEST(Arithmetic, EightBitAddSubtractAndCompare)
         {"nega", regs(0x01, 0), 0, regs(0xFF, 0, N | C)},
         {"nega", regs(0x80, 0), 0, regs(0x80, 0, N | V | C)},
         {"nega", regs(0x00, 0), 0, regs(0x00, 0, Z)},
-    }, false);
+        {"neg_mem", regs(0, 0), 0x01, regs(0, 0, N | C), H | N | Z | V | C, 0xFF},
+    });
 }
 
 TEST(Arithmetic, DecimalAdjustAfterBcdAddition)
 {
     // The manual leaves V undefined after DAA, and H is whatever the addition left.
     constexpr std::uint8_t checked = N | Z | C;
-    runCases({
+    runAluCases({
         {"adda_daa", regs(0x35, 0), 0x47, regs(0x82, 0, N), checked},   // low digit past 9
         {"adda_daa", regs(0x19, 0), 0x28, regs(0x47, 0, 0), checked},   // half carry
         {"adda_daa", regs(0x99, 0), 0x01, regs(0x00, 0, Z | C), checked},
         {"adda_daa", regs(0x58, 0), 0x49, regs(0x07, 0, C), checked},   // both digits
         {"adda_daa", regs(0x90, 0), 0x90, regs(0x80, 0, N | C), checked},  // binary carry
-    }, false);
+    });
 }
 
 TEST(Arithmetic, MultiplyAndDivide)
 {
-    runCases({
+    runAluCases({
         {"mul", regs(0x0C, 0x0A), 0, regsD(0x0078, 0, 0), C},
         {"mul", regs(0xFF, 0xFF), 0, regsD(0xFE01, 0, 0), C},
         {"mul", regs(0x10, 0x08), 0, regsD(0x0080, 0, C), C},          // C rounds: bit 7 of B
@@ -114,7 +64,7 @@ TEST(Arithmetic, MultiplyAndDivide)
         {"fdiv", regsD(1, 2), 0, regsD(0, 0x8000, 0), Z | V | C},
         {"fdiv", regsD(1, 3), 0, regsD(1, 0x5555, 0), Z | V | C},
         {"fdiv", regsD(0, 5), 0, regsD(0, 0, Z), Z | V | C},
-    }, false);
+    });
 }
 
 // The remainder is indeterminate in these cases, so only the quotient and the flags are checked.
@@ -143,7 +93,7 @@ TEST(Arithmetic, DivisionByZeroAndFractionOverflowGiveAllOnes)
 TEST(Arithmetic, SixteenBitAddSubtractAndCompare)
 {
     constexpr std::uint8_t checked = N | Z | V | C;
-    runCases({
+    runAluCases({
         {"addd", regsD(0x1234, 0), 0x4321, regsD(0x5555, 0, 0), checked},
         {"addd", regsD(0xFFFF, 0), 0x0001, regsD(0x0000, 0, Z | C), checked},
         {"addd", regsD(0x7FFF, 0), 0x0001, regsD(0x8000, 0, N | V), checked},
@@ -153,16 +103,16 @@ TEST(Arithmetic, SixteenBitAddSubtractAndCompare)
         {"cpd", regsD(0x1234, 0), 0x1234, regsD(0x1234, 0, Z), checked},
         {"cpx", regsD(0, 0x0100), 0x0200, regsD(0, 0x0100, N | C), checked},
         {"cpy", regsD(0, 0, 0, 0x8000), 0x0001, regsD(0, 0, V, 0x8000), checked},
-    }, true);
+    }, OperandSize::Word);
 }
 
 TEST(Arithmetic, IndexArithmeticAndExchangesLeaveFlagsAlone)
 {
-    runCases({
+    runAluCases({
         {"abx", regsD(0x00FF, 0x00FF, C | V), 0, regsD(0x00FF, 0x01FE, C | V)},   // B is unsigned
         {"xgdx", regsD(0x1234, 0xABCD, N), 0, regsD(0xABCD, 0x1234, N)},
         {"xgdy", regsD(0x1234, 0, Z, 0x5678), 0, regsD(0x5678, 0, Z, 0x1234)},
-    }, false);
+    });
 }
 
 TEST(Arithmetic, ThirtyTwoBitAdditionCarriesThroughAdc)

@@ -37,6 +37,8 @@ public:
 
     // Loads programs/<program>.bin and its symbols; SP starts at kStackTop, CCR with only S and I set.
     explicit TestMachine(const std::string &program);
+    TestMachine(const TestMachine &) = delete;  // the CPU holds a reference to this bus
+    TestMachine &operator=(const TestMachine &) = delete;
 
     std::uint16_t symbol(const std::string &name) const;
     // Runs from the label until the next instruction is an SWI and returns the cycles spent. Fails
