@@ -3,6 +3,7 @@
 #include "ui/ErrorDisplay.h"
 
 #include <QFont>
+#include <QIcon>
 
 namespace {
 
@@ -23,6 +24,7 @@ TQuillonApplication::TQuillonApplication(int &argc, char **argv) : QApplication(
     // The artwork lives in a static library, so its resources must be registered by hand.
     Q_INIT_RESOURCE(art);
     substituteMissingFonts();
+    setWindowIcon(QIcon(QStringLiteral(":/art/program-icon.svg")));
 }
 
 bool TQuillonApplication::notify(QObject *receiver, QEvent *event)
