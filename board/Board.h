@@ -62,6 +62,7 @@ public:
     void restoreNonVolatile(const std::array<std::uint8_t, Eeprom::kSize> &eeprom, std::uint8_t config);
 
     Chip &chip() { return chip_; }
+    const Chip &chip() const { return chip_; }
     // The CPU, once the loaded program runs (nullptr while the bootstrap loader has the chip).
     Cpu *cpu() { return cpu_ ? &*cpu_ : nullptr; }
 

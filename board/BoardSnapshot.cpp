@@ -1,26 +1,11 @@
 #include "board/BoardSnapshot.h"
 
-namespace {
-
-template <typename Bytes>
-std::string hexString(const Bytes &bytes)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
-    return text;
-}
-
-} // namespace
+#include "board/HexText.h"
 
 std::string snapshotToJson(const BoardSnapshot &snapshot)
 {
-    const std::array<std::uint8_t, 1> config{snapshot.config};
-    return "{\"config\":\"" + hexString(config) + "\",\"mode\":\"" + snapshot.mode + "\",\"ram\":\"" +
-           hexString(snapshot.ram) + "\",\"eeprom\":\"" + hexString(snapshot.eeprom) + "\",\"extram\":\"" +
-           hexString(snapshot.extram) + "\"}\n";
+    return "{\"config\":\"" + hexText(&snapshot.config, 1) + "\",\"mode\":\"" + snapshot.mode +
+           "\",\"ram\":\"" + hexText(snapshot.ram.data(), snapshot.ram.size()) + "\",\"eeprom\":\"" +
+           hexText(snapshot.eeprom.data(), snapshot.eeprom.size()) + "\",\"extram\":\"" +
+           hexText(snapshot.extram.data(), snapshot.extram.size()) + "\"}\n";
 }

@@ -50,7 +50,9 @@ public:
     std::uint8_t bprot() const { return bprot_; }
     void writeBprot(std::uint8_t value, std::uint64_t cycle, bool specialMode);
 
+    // CONFIG as a read sees it, and as it is really programmed (they differ under a stuck fault).
     std::uint8_t config() const { return configStuck_ ? *configStuck_ : config_; }
+    std::uint8_t programmedConfig() const { return config_; }
     void setConfig(std::uint8_t value) { config_ = value; }
     const std::array<std::uint8_t, kSize> &cells() const { return cells_; }
     void setCells(const std::array<std::uint8_t, kSize> &cells) { cells_ = cells; }

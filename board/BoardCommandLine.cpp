@@ -1,0 +1,89 @@
+#include "board/BoardCommandLine.h"
+
+#include "base/Exception.h"
+
+#include <charconv>
+#include <cstdint>
+
+const char *const kBoardUsage =
+    "usage: quillon-board [--link PATH] [--config HH] [--state FILE] [--dump FILE] [--trace FILE]\n"
+    "                     [--auto-reset] [--seed N] [--fault FAULT]...\n"
+    "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH\n"
+    "Prints the pseudo-terminal's path. Power cycle: SIGHUP or a line 'reset' on standard input.\n"
+    "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n";
+
+namespace {
+
+unsigned long parseNumber(const std::string &text, int base, unsigned long max, const std::string &what)
+{
+    unsigned long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max)
+        throw Exception("bad " + what + ": '" + text + "'");
+    return value;
+}
+
+std::uint8_t parseHexByte(const std::string &text, const std::string &what)
+{
+    return static_cast<std::uint8_t>(parseNumber(text, 16, 0xFF, what));
+}
+
+unsigned parseCount(const std::string &text, const std::string &what)
+{
+    return static_cast<unsigned>(parseNumber(text, 10, 0xFFFFFFFFul, what));
+}
+
+void parseFault(const std::string &fault, BoardFaults &faults)
+{
+    const auto equals = fault.find('=');
+    const std::string name = fault.substr(0, equals);
+    const std::string value = equals == std::string::npos ? std::string() : fault.substr(equals + 1);
+    if (name == "silent" && equals == std::string::npos)
+        faults.silent = true;
+    else if (name == "noise")
+        faults.noiseBytes = parseCount(value, "noise count");
+    else if (name == "corrupt-tx")
+        faults.corruptTx = parseCount(value, "corrupt-tx index");
+    else if (name == "drop-rx")
+        faults.dropRx = parseCount(value, "drop-rx index");
+    else if (name == "unplug")
+        faults.unplugAfterRx = parseCount(value, "unplug index");
+    else if (name == "config-stuck")
+        faults.configStuck = parseHexByte(value, "config-stuck value");
+    else
+        throw Exception("unknown fault '" + fault + "'");
+}
+
+} // namespace
+
+BoardCommandLine parseBoardCommandLine(const std::vector<std::string> &arguments)
+{
+    BoardCommandLine line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &option = arguments[i];
+        auto value = [&]() -> const std::string & {
+            if (i + 1 >= arguments.size())
+                throw Exception(option + " needs a value");
+            return arguments[++i];
+        };
+        if (option == "--link")
+            line.linkPath = value();
+        else if (option == "--config")
+            line.board.config = parseHexByte(value(), "CONFIG value");
+        else if (option == "--state")
+            line.statePath = value();
+        else if (option == "--dump")
+            line.dumpPath = value();
+        else if (option == "--trace")
+            line.runner.tracePath = value();
+        else if (option == "--auto-reset")
+            line.runner.autoReset = true;
+        else if (option == "--seed")
+            line.board.seed = parseCount(value(), "seed");
+        else if (option == "--fault")
+            parseFault(value(), line.board.faults);
+        else
+            throw Exception("unknown option '" + option + "'");
+    }
+    return line;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The command line of quillon-board, turned into the options of its parts.
+#include "board/BoardOptions.h"
+#include "board/VirtualBoardRunner.h"
+
+#include <string>
+#include <vector>
+
+struct BoardCommandLine {
+    BoardOptions board;
+    RunnerOptions runner;
+    std::string linkPath;   // --link: a symbolic link to the pty
+    std::string statePath;  // --state: EEPROM and CONFIG kept across runs
+    std::string dumpPath;   // --dump: JSON snapshot on exit and on SIGUSR1
+};
+
+extern const char *const kBoardUsage;
+
+// Throws Exception with a message that says which argument is wrong.
+BoardCommandLine parseBoardCommandLine(const std::vector<std::string> &arguments);

@@ -1,0 +1,125 @@
+#include "board/PseudoTerminal.h"
+
+#include "base/Exception.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void fail(const std::string &what)
+{
+    throw Exception(what + ": " + std::strerror(errno));
+}
+
+unsigned baudFromSpeed(speed_t speed)
+{
+    struct Entry {
+        speed_t speed;
+        unsigned baud;
+    };
+    static constexpr Entry kSpeeds[] = {
+        {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+        {B200, 200},       {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+        {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+        {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+    };
+    for (const Entry &entry : kSpeeds)
+        if (entry.speed == speed)
+            return entry.baud;
+    return 0;
+}
+
+} // namespace
+
+PseudoTerminal::PseudoTerminal()
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (master_ < 0)
+        fail("posix_openpt");
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0)
+        fail("unlockpt");
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0)
+        fail("ptsname");
+    devicePath_ = name;
+    heldSlave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (heldSlave_ < 0)
+        fail("open " + devicePath_);
+    // Raw 8N1 at 9600 until the host says otherwise, so the line discipline neither echoes
+    // nor edits what passes.
+    termios settings{};
+    tcgetattr(heldSlave_, &settings);
+    cfmakeraw(&settings);
+    cfsetspeed(&settings, B9600);
+    tcsetattr(heldSlave_, TCSANOW, &settings);
+    inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (inotify_ < 0 || inotify_add_watch(inotify_, name, IN_OPEN | IN_CLOSE) < 0)
+        fail("inotify " + devicePath_);
+}
+
+PseudoTerminal::~PseudoTerminal()
+{
+    disconnect();
+    if (inotify_ >= 0)
+        close(inotify_);
+}
+
+LineSettings PseudoTerminal::hostLineSettings() const
+{
+    termios settings{};
+    LineSettings line;
+    if (master_ < 0 || tcgetattr(master_, &settings) != 0)
+        return line;
+    line.baud = baudFromSpeed(cfgetospeed(&settings));
+    if (line.baud == 0)
+        line.baud = 9600;
+    line.stopBits = (settings.c_cflag & CSTOPB) ? 2 : 1;
+    line.parity = settings.c_cflag & PARENB;
+    return line;
+}
+
+std::size_t PseudoTerminal::readFromHost(std::uint8_t *buffer, std::size_t size)
+{
+    if (master_ < 0)
+        return 0;
+    const ssize_t got = read(master_, buffer, size);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+bool PseudoTerminal::writeToHost(std::uint8_t value)
+{
+    if (master_ < 0)
+        return true;  // unplugged: the byte goes nowhere
+    return write(master_, &value, 1) == 1;
+}
+
+int PseudoTerminal::hostOpenCount()
+{
+    alignas(inotify_event) char buffer[4096];
+    ssize_t got;
+    while ((got = read(inotify_, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if (event->mask & IN_OPEN)
+                ++hostOpens_;
+            if (event->mask & IN_CLOSE)
+                --hostOpens_;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return hostOpens_;
+}
+
+void PseudoTerminal::disconnect()
+{
+    if (heldSlave_ >= 0)
+        close(heldSlave_);
+    if (master_ >= 0)
+        close(master_);
+    heldSlave_ = master_ = -1;
+}

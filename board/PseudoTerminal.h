@@ -1,0 +1,43 @@
+#pragma once
+// The board's end of its serial line: a pseudo-terminal whose slave the host opens as if it
+// were a COM port. We keep a descriptor of the slave open ourselves, so the master never sees
+// a hang-up while the host has the port closed, and watch the slave device with inotify to
+// see every open and close by the host (a quick close and reopen can slip between two polls).
+// On Linux tcgetattr on the master returns the slave's settings: that is how we learn the
+// speed and stop bits the host set. Byte size and parity are forced by the pty and invisible.
+#include "board/SerialFrame.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class PseudoTerminal {
+public:
+    PseudoTerminal();  // throws Exception when the system has no pty to give
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    const std::string &devicePath() const { return devicePath_; }
+    bool connected() const { return master_ >= 0; }
+    int masterFd() const { return master_; }
+    int watchFd() const { return inotify_; }
+
+    LineSettings hostLineSettings() const;
+    // Non-blocking: what the host has written so far, or nothing.
+    std::size_t readFromHost(std::uint8_t *buffer, std::size_t size);
+    // Non-blocking: false when the host's input queue is full and the byte must wait.
+    bool writeToHost(std::uint8_t value);
+    // Consumes the pending open/close notifications; returns how many descriptors the host
+    // has open on the slave afterwards.
+    int hostOpenCount();
+    // Pulls the plug: the host's descriptor gets a hang-up and I/O errors from now on.
+    void disconnect();
+
+private:
+    int master_ = -1;
+    int heldSlave_ = -1;
+    int inotify_ = -1;
+    int hostOpens_ = 0;
+    std::string devicePath_;
+};

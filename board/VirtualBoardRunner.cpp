@@ -1,0 +1,201 @@
+#include "board/VirtualBoardRunner.h"
+
+#include "board/ByteTrace.h"
+#include "board/PseudoTerminal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+// While the loaded program computes, the board catches up with the wall clock this often.
+constexpr std::chrono::milliseconds kRunSlice{5};
+// How much the host may have written that we take in one go.
+constexpr std::size_t kReadChunk = 256;
+} // namespace
+
+VirtualBoardRunner::VirtualBoardRunner(const BoardOptions &board, const RunnerOptions &options)
+    : board_(board), options_(options)
+{
+}
+
+VirtualBoardRunner::~VirtualBoardRunner()
+{
+    stop();
+}
+
+void VirtualBoardRunner::start()
+{
+    std::lock_guard lock(mutex_);
+    if (thread_.joinable())
+        return;
+    pty_ = std::make_unique<PseudoTerminal>();
+    if (!options_.tracePath.empty())
+        trace_ = std::make_unique<ByteTrace>(options_.tracePath);
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    startTime_ = std::chrono::steady_clock::now();
+    startCycle_ = board_.cycles();
+    stopping_ = false;
+    thread_ = std::thread([this] { run(); });
+}
+
+void VirtualBoardRunner::stop()
+{
+    if (!thread_.joinable())
+        return;
+    stopping_ = true;
+    wake();
+    thread_.join();
+    std::lock_guard lock(mutex_);
+    if (trace_)
+        trace_->flush();
+    close(wakeFd_);
+    wakeFd_ = -1;
+}
+
+std::string VirtualBoardRunner::devicePath() const
+{
+    std::lock_guard lock(mutex_);
+    return pty_ ? pty_->devicePath() : std::string();
+}
+
+void VirtualBoardRunner::powerCycle()
+{
+    {
+        std::lock_guard lock(mutex_);
+        board_.powerCycle();
+        ++powerCycles_;
+    }
+    wake();
+}
+
+BoardSnapshot VirtualBoardRunner::snapshot() const
+{
+    std::lock_guard lock(mutex_);
+    return board_.snapshot();
+}
+
+void VirtualBoardRunner::restoreNonVolatile(const std::array<std::uint8_t, Eeprom::kSize> &eeprom,
+                                            std::uint8_t config)
+{
+    std::lock_guard lock(mutex_);
+    board_.restoreNonVolatile(eeprom, config);
+}
+
+std::uint8_t VirtualBoardRunner::programmedConfig() const
+{
+    std::lock_guard lock(mutex_);
+    return board_.chip().eeprom().programmedConfig();
+}
+
+bool VirtualBoardRunner::unplugged() const
+{
+    std::lock_guard lock(mutex_);
+    return pty_ && !pty_->connected();
+}
+
+void VirtualBoardRunner::wake()
+{
+    const std::uint64_t one = 1;
+    if (wakeFd_ >= 0)
+        (void)!write(wakeFd_, &one, sizeof one);
+}
+
+std::uint64_t VirtualBoardRunner::wallCycle() const
+{
+    const auto elapsed = std::chrono::steady_clock::now() - startTime_;
+    return startCycle_ + static_cast<std::uint64_t>(
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() *
+                             (double(kEClockHz) / 1e9));
+}
+
+void VirtualBoardRunner::run()
+{
+    while (!stopping_) {
+        int timeout;
+        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+        {
+            std::lock_guard lock(mutex_);
+            serviceLine();
+            timeout = sleepMilliseconds();
+            if (pty_->connected()) {
+                fds[1].fd = pty_->masterFd();
+                fds[2].fd = pty_->watchFd();
+            }
+        }
+        poll(fds, 3, timeout);
+        if (fds[0].revents & POLLIN) {
+            std::uint64_t count;
+            (void)!read(wakeFd_, &count, sizeof count);
+        }
+    }
+}
+
+// One turn of the loop, with the lock held: bring the board up to the wall clock, pass bytes
+// both ways, and act on the host opening and closing the port.
+void VirtualBoardRunner::serviceLine()
+{
+    board_.runUntil(wallCycle());
+    for (const SentChar &character : board_.takeSent())
+        toHost_.push_back(character);
+
+    const LineSettings hostLine = pty_->hostLineSettings();
+    const unsigned hostBitCycles = static_cast<unsigned>(kEClockHz / hostLine.baud);
+    std::size_t delivered = 0;
+    for (; delivered < toHost_.size() && toHost_[delivered].endCycle() <= board_.cycles(); ++delivered) {
+        const SentChar &character = toHost_[delivered];
+        // The host's receiver runs at the host's speed: the board's rate must match it.
+        const LineSettings boardLine{baudFromBitCycles(character.bitCycles)};
+        const std::uint8_t value = receiveFrame(character.value, boardLine, hostBitCycles).value;
+        if (!pty_->writeToHost(value))
+            break;  // the host's queue is full; try again next turn
+        if (trace_)
+            trace_->boardToHost(character.endCycle(), value);
+    }
+    toHost_.erase(toHost_.begin(), toHost_.begin() + static_cast<std::ptrdiff_t>(delivered));
+
+    std::uint8_t buffer[kReadChunk];
+    while (const std::size_t got = pty_->readFromHost(buffer, sizeof buffer)) {
+        for (std::size_t i = 0; i < got; ++i) {
+            if (trace_)
+                trace_->hostToBoard(board_.cycles(), buffer[i]);
+            board_.hostSendsByte(buffer[i], hostLine);
+        }
+    }
+    if (trace_)
+        trace_->flush();
+
+    if (board_.unplugged() && pty_->connected()) {
+        pty_->disconnect();
+        toHost_.clear();
+        return;
+    }
+    const int opens = pty_->connected() ? pty_->hostOpenCount() : 0;
+    const bool hostClosed = hostOpens_ > 0 && opens == 0;
+    hostOpens_ = opens;
+    if (hostClosed && options_.autoReset && board_.programRunning() && board_.hostBytesToProgram() > 0) {
+        board_.powerCycle();
+        ++powerCycles_;
+    }
+}
+
+// How long the thread may sleep before the board needs it again (-1: until woken).
+int VirtualBoardRunner::sleepMilliseconds() const
+{
+    std::optional<std::uint64_t> next = board_.nextEventCycle();
+    if (!toHost_.empty())
+        next = std::min(next.value_or(toHost_.front().endCycle()), toHost_.front().endCycle());
+    if (!board_.idle())
+        next = std::min(next.value_or(UINT64_MAX), board_.cycles() + kEClockHz * kRunSlice.count() / 1000);
+    if (!next)
+        return -1;
+    const std::uint64_t now = wallCycle();
+    if (*next <= now)
+        return 0;
+    // Round up so we wake after the event, not just before it.
+    return static_cast<int>((*next - now) * 1000 / kEClockHz + 1);
+}

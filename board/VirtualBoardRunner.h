@@ -1,0 +1,76 @@
+#pragma once
+// Runs a Board in real time on a pseudo-terminal, on a thread of its own: the E clock keeps in
+// step with the wall clock, what the host writes goes onto the board's line at the speed the
+// host set, and what the board sends reaches the host when its last bit would have.
+// It sleeps between events (a character due in or out, the host writing, a request from
+// another thread); while the loaded program computes it runs in short slices, and while the
+// program only polls the serial port the board skips ahead, so an idle board costs next to
+// nothing. Every public method may be called from any thread.
+#include "board/Board.h"
+#include "board/BoardOptions.h"
+#include "board/BoardSnapshot.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct RunnerOptions {
+    // Power-cycle whenever the host closes the port after the loaded program has heard from it.
+    bool autoReset = false;
+    // When set, every byte is logged there with its time and direction.
+    std::string tracePath;
+};
+
+class ByteTrace;
+class PseudoTerminal;
+
+class VirtualBoardRunner {
+public:
+    explicit VirtualBoardRunner(const BoardOptions &board = {}, const RunnerOptions &options = {});
+    ~VirtualBoardRunner();
+    VirtualBoardRunner(const VirtualBoardRunner &) = delete;
+    VirtualBoardRunner &operator=(const VirtualBoardRunner &) = delete;
+
+    // Creates the pseudo-terminal and starts the clock. Throws Exception without a pty.
+    void start();
+    // Stops the thread; the board's state stays readable.
+    void stop();
+    // The slave device the host opens, e.g. /dev/pts/3.
+    std::string devicePath() const;
+
+    void powerCycle();
+    std::uint64_t powerCycles() const { return powerCycles_; }
+    BoardSnapshot snapshot() const;
+    // EEPROM and CONFIG as programmed (not as a stuck CONFIG fault reads), for --state.
+    void restoreNonVolatile(const std::array<std::uint8_t, Eeprom::kSize> &eeprom, std::uint8_t config);
+    std::uint8_t programmedConfig() const;
+    // The unplug fault has fired and the pseudo-terminal is gone.
+    bool unplugged() const;
+
+private:
+    void run();
+    void serviceLine();
+    int sleepMilliseconds() const;
+    std::uint64_t wallCycle() const;
+    void wake();
+
+    mutable std::mutex mutex_;
+    Board board_;
+    RunnerOptions options_;
+    std::unique_ptr<PseudoTerminal> pty_;
+    std::unique_ptr<ByteTrace> trace_;
+    std::vector<SentChar> toHost_;
+    std::thread thread_;
+    int wakeFd_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::uint64_t> powerCycles_{0};
+    std::chrono::steady_clock::time_point startTime_;
+    std::uint64_t startCycle_ = 0;
+    int hostOpens_ = 0;
+};
