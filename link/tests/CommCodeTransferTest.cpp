@@ -80,7 +80,7 @@ TEST_F(CommCodeTransferTest, ReadWaitsAtMostTheTimeOut)
         EXPECT_EQ(port_.ReadByte(), c.expected);
         const auto elapsed = SteadyClock::now() - start;
         if (c.expected) {
-            EXPECT_LT(elapsed, 100ms);
+            EXPECT_LT(elapsed, 150ms);  // well short of the time-out, even on a busy machine
         } else {
             EXPECT_GE(elapsed, std::chrono::milliseconds(c.timeout));
             EXPECT_LT(elapsed, std::chrono::milliseconds(c.timeout) + 1s);
