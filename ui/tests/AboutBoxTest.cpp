@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -17,6 +18,40 @@ namespace {
 QString labelText(QWidget &box, const char *name)
 {
     return box.findChild<QLabel *>(QString::fromLatin1(name))->text();
+}
+
+struct TAboutControl {
+    const char *name;
+    QRect bounds;  // an empty size: the label takes the size of its text, so only its place counts
+};
+
+TEST(AboutBoxTest, ControlsSitWhereDesigned)
+{
+    const TAboutControl layout[] = {
+        {"Panel1", {8, 8, 505, 209}},     {"ProgramIcon", {16, 16, 100, 100}}, {"ProductName", {128, 11, 353, 36}},
+        {"VerLabel", {130, 53, 0, 0}},    {"Label2", {129, 83, 0, 0}},         {"Label1", {162, 104, 0, 0}},
+        {"CreditLabel", {226, 136, 0, 0}}, {"Image", {15, 135, 194, 64}},      {"EmailLabel", {321, 161, 0, 0}},
+        {"OKButton", {104, 223, 313, 31}},
+    };
+    TAboutBox about;
+    EXPECT_EQ(about.size(), QSize(522, 258));
+    EXPECT_EQ(about.minimumSize(), about.maximumSize());
+    for (const TAboutControl &expected : layout) {
+        SCOPED_TRACE(expected.name);
+        const auto *widget = about.findChild<QWidget *>(QString::fromLatin1(expected.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->pos(), expected.bounds.topLeft());
+        if (!expected.bounds.size().isEmpty())
+            EXPECT_EQ(widget->size(), expected.bounds.size());
+    }
+    auto *ok = about.findChild<QPushButton *>(QStringLiteral("OKButton"));
+    EXPECT_TRUE(ok->isDefault());
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_FALSE(about.isVisible()) << "OK closes the box";
+    EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
 TEST(AboutBoxTest, EachClickOpensAFreshBoxWithTheSameTexts)
