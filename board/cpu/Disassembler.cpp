@@ -6,11 +6,6 @@
 
 namespace {
 
-bool isPrebyte(std::uint8_t byte)
-{
-    return byte == Prebyte::Page2 || byte == Prebyte::Page3 || byte == Prebyte::Page4;
-}
-
 std::string hex(unsigned value, int digits)
 {
     char text[8];
@@ -68,13 +63,14 @@ std::string disassemble(const std::uint8_t *bytes, std::size_t available, std::u
     taken = 0;
     if (available == 0)
         return "";
-    const bool prebyte = isPrebyte(bytes[0]) && available >= 2;
-    const OpcodeInfo *info = prebyte ? findOpcode(bytes[0], bytes[1]) : findOpcode(Prebyte::None, bytes[0]);
+    const OpcodeInfo *info = findInstruction(bytes, available);
     if (!info || info->length() > available) {
-        taken = info || !prebyte ? 1 : 2;
+        // An illegal opcode after a prebyte traps as a two-byte sequence.
+        taken = !info && isPrebyte(bytes[0]) && available >= 2 ? 2 : 1;
         return dataBytes(bytes, taken);
     }
     taken = info->length();
-    const std::string operands = operandText(info->mode, bytes + (prebyte ? 2 : 1), address + taken);
+    const unsigned opcodeLength = info->prebyte() != Prebyte::None ? 2 : 1;
+    const std::string operands = operandText(info->mode, bytes + opcodeLength, address + taken);
     return operands.empty() ? info->mnemonic : std::string(info->mnemonic) + " " + operands;
 }

@@ -228,3 +228,10 @@ const OpcodeInfo *findOpcode(std::uint8_t prebyte, std::uint8_t opcode)
     const auto row = std::ranges::find(kInstructions, code, &OpcodeInfo::code);
     return row == std::end(kInstructions) ? nullptr : row;
 }
+
+const OpcodeInfo *findInstruction(const std::uint8_t *bytes, std::size_t available)
+{
+    if (available == 0 || (isPrebyte(bytes[0]) && available < 2))
+        return nullptr;
+    return isPrebyte(bytes[0]) ? findOpcode(bytes[0], bytes[1]) : findOpcode(Prebyte::None, bytes[0]);
+}

@@ -76,3 +76,10 @@ constexpr std::uint8_t kIllegalOpcodeCycles = 14;
 std::span<const OpcodeInfo> instructionSet();
 // The row for an opcode on the page its prebyte selects, or null for an illegal opcode.
 const OpcodeInfo *findOpcode(std::uint8_t prebyte, std::uint8_t opcode);
+constexpr bool isPrebyte(std::uint8_t byte)
+{
+    return byte == Prebyte::Page2 || byte == Prebyte::Page3 || byte == Prebyte::Page4;
+}
+// The row for the instruction that starts at bytes[0] (prebyte and opcode, as far as `available`
+// reaches), or null when it is illegal or cut short before its opcode.
+const OpcodeInfo *findInstruction(const std::uint8_t *bytes, std::size_t available);

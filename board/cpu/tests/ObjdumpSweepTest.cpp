@@ -32,11 +32,6 @@ struct Decoded {
     std::string operands;
 };
 
-bool isPrebyte(std::uint8_t byte)
-{
-    return byte == Prebyte::Page2 || byte == Prebyte::Page3 || byte == Prebyte::Page4;
-}
-
 std::vector<Candidate> layOut(std::vector<std::uint8_t> &image)
 {
     std::vector<Candidate> candidates;
@@ -129,14 +124,16 @@ TEST(ObjdumpSweep, EveryOpcodeAgreesWithObjdump)
         ++known;
         EXPECT_EQ(info->length(), objdumpLength);
         // objdump names 0x00 after the HC12's BGND; on the HC11 it is TEST.
-        if (info->code != 0x0000)
+        if (info->code != 0x0000) {
             EXPECT_EQ(info->mnemonic, line->second.mnemonic);
+        }
 
         unsigned length = 0;
         const std::string ours = disassemble(&image[c.offset], kSlot, static_cast<std::uint16_t>(c.offset), &length);
         EXPECT_EQ(length, info->length());
-        if (info->code != 0x0000)
+        if (info->code != 0x0000) {
             EXPECT_EQ(normalized(ours), normalized(line->second.mnemonic + " " + line->second.operands));
+        }
     }
     EXPECT_EQ(known, instructionSet().size()) << "every row of the table was met in the sweep";
 }

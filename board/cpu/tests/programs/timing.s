@@ -69,3 +69,10 @@ rts_return:
         rts
 subroutine:
         swi
+
+        ; A load and a store at extended addresses, for the cycle stamps on the bus.
+        .globl  load_store
+load_store:
+        ldaa    0x0150
+        staa    0x0151
+        swi
