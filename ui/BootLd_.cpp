@@ -21,10 +21,10 @@ constexpr int kDefaultConfigReg = 0x0C;
 // The transfer area's frame stands this far above the window's bottom edge.
 constexpr int kTransferAreaBottomMargin = 5;
 
-// A fixed dialog frame: a title and a close box, no resizing, no minimise or maximise.
-constexpr Qt::WindowFlags kFixedDialogFrame = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                              Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                              Qt::WindowCloseButtonHint;
+// A fixed dialog frame on a main window: a title and a close box, no resizing, no minimise or
+// maximise; still an ordinary top-level window, so it has its taskbar button.
+constexpr Qt::WindowFlags kFixedDialogFrame = Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // Turns letters into upper case as the user types or pastes them; what is left that is not a
 // hexadecimal digit is removed by ConfigValEditChange, which also sees the program's changes.

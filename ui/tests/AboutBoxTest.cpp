@@ -47,6 +47,7 @@ TEST(AboutBoxTest, ControlsSitWhereDesigned)
     auto *ok = about.findChild<QPushButton *>(QStringLiteral("OKButton"));
     EXPECT_TRUE(ok->isDefault());
     about.show();
+    about.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
     EXPECT_EQ(QApplication::focusWidget(), ok);
     QTest::keyClick(ok, Qt::Key_Return);

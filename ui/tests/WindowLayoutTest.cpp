@@ -112,6 +112,7 @@ TEST_F(WindowLayoutTest, HeightsFollowTheProgressFrames)
 TEST_F(WindowLayoutTest, FocusStartsOnDownloadAndTabFollowsTheDesignedOrder)
 {
     window.show();
+    window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget(), &control("DLoadBitBtn"));
     const char *order[] = {"BurnBtn", "cboPort", "ConfigValEdit", "DLoadBitBtn"};
