@@ -1,0 +1,100 @@
+// The board in real time on a pseudo-terminal, driven by a host that opens the slave device
+// like a COM port.
+#include "board/VirtualBoardRunner.h"
+#include "board/tests/BoardTestSupport.h"
+#include "board/tests/HostPort.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// 257 characters at 1200 baud take 2.14 s on the line.
+constexpr auto kUploadLineTime = 2100ms;
+constexpr auto kUploadTimeout = 5s;
+constexpr auto kReplyTimeout = 500ms;
+
+std::vector<std::uint8_t> startAndProgram()
+{
+    auto bytes = readProgram(PROBE_BIN);
+    bytes.insert(bytes.begin(), 0xFF);
+    return bytes;
+}
+
+TEST(Runner, UploadThroughThePtyIsEchoedAtLineSpeedAndTheProgramAnswers)
+{
+    VirtualBoardRunner runner;
+    runner.start();
+    HostPort host(runner.devicePath(), B1200);
+    const auto start = std::chrono::steady_clock::now();
+    host.send(startAndProgram());
+    const auto echo = host.receive(258, kUploadTimeout);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(echo.size(), 258u);
+    EXPECT_TRUE(std::equal(echo.begin(), echo.begin() + 256, startAndProgram().begin() + 1));
+    EXPECT_EQ(echo[257], 0x22);
+    EXPECT_GE(elapsed, kUploadLineTime) << "the board answered faster than the line can carry";
+
+    host.send({0x60});
+    EXPECT_EQ(host.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x61});
+    // Without --auto-reset, closing and reopening the port leaves the program running.
+    host.closePort();
+    HostPort again(runner.devicePath(), B1200);
+    again.send({0x10});
+    EXPECT_EQ(again.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x11});
+    EXPECT_EQ(runner.snapshot().mode, "expanded");
+}
+
+TEST(Runner, StartByteAtTheWrongSpeedOrFrameGetsNoEcho)
+{
+    struct Case {
+        speed_t speed;
+        bool twoStopBits;
+    };
+    for (const Case c : {Case{B9600, false}, Case{B1200, true}}) {
+        VirtualBoardRunner runner;
+        runner.start();
+        HostPort host(runner.devicePath(), c.speed, c.twoStopBits);
+        host.send({0xFF, 0x8E, 0x00, 0x12});
+        EXPECT_TRUE(host.receive(1, kReplyTimeout).empty());
+        EXPECT_EQ(runner.snapshot().mode, "bootstrap");
+    }
+}
+
+TEST(Runner, AutoResetPowerCyclesWhenTheHostClosesAfterTalkingToTheProgram)
+{
+    RunnerOptions options;
+    options.autoReset = true;
+    VirtualBoardRunner runner({}, options);
+    runner.start();
+    {
+        HostPort host(runner.devicePath(), B1200);
+        host.send(startAndProgram());
+        ASSERT_EQ(host.receive(258, kUploadTimeout).size(), 258u);
+    }
+    // The close after the upload alone does not count: the program has heard nothing yet.
+    EXPECT_FALSE(eventually([&] { return runner.powerCycles() > 0; }, 100ms));
+    {
+        HostPort host(runner.devicePath(), B1200);
+        host.send({0x20});
+        ASSERT_EQ(host.receive(1, kReplyTimeout).size(), 1u);
+    }
+    EXPECT_TRUE(eventually([&] { return runner.powerCycles() == 1; }, kReplyTimeout));
+    EXPECT_EQ(runner.snapshot().mode, "bootstrap");
+}
+
+TEST(Runner, UnplugFaultHangsUpTheHostsPort)
+{
+    BoardOptions board;
+    board.faults.unplugAfterRx = 3;
+    VirtualBoardRunner runner(board);
+    runner.start();
+    HostPort host(runner.devicePath(), B1200);
+    host.send({0xFF, 0x8E, 0x00});
+    EXPECT_TRUE(host.receive(2, kUploadTimeout).empty());
+    EXPECT_TRUE(host.failed());
+    EXPECT_TRUE(runner.unplugged());
+}
+
+} // namespace
