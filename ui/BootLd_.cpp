@@ -119,7 +119,7 @@ void TDownloadForm::ConfigValEditChange()
     // run finds nothing to remove and sets the same value.
     if (ui->ConfigValEdit->text() != cleaned)
         ui->ConfigValEdit->setText(cleaned);
-    ConfigReg = cleaned.isEmpty() ? 0 : static_cast<std::uint8_t>(cleaned.toUInt(nullptr, 16));
+    ConfigReg = cleaned.isEmpty() ? 0 : rangeChecked<std::uint8_t>(cleaned.toUInt(nullptr, 16));
 }
 
 void TDownloadForm::HelpSpButClick()
