@@ -18,6 +18,19 @@ constexpr std::chrono::milliseconds kConfigReplyWait{1};
 // Replies looked at for the wanted CONFIG value before giving up on it.
 constexpr int kConfigReplyReads = 6;
 constexpr int kGaugeStep = 64;
+// A board that keeps talking is not waited out for ever; the CONFIG check then judges it.
+constexpr int kMostStaleBytesDropped = 8;
+
+// Drops what the board still sends and returns once the line has been quiet for one read
+// time-out. That quiet time is what the monitor needs to clear the external memory after it
+// starts (about 197 ms, during which it does not read the line). A single read would not do:
+// the bootstrap's last echo leaves the board one character time after the monitor starts,
+// so it can arrive after this port was opened and purged, and would end the wait at once.
+void dropStaleBytes(TCommCode &port)
+{
+    for (int dropped = 0; dropped < kMostStaleBytesDropped && port.ReadByte(); ++dropped) {
+    }
+}
 
 void writeWord(TCommCode &port, std::uint16_t word)
 {
@@ -106,9 +119,7 @@ void DownloadProgram(TDownloadView &view, const T64k &mem, bool burn)
     gauge.SetMax(mem.UsedCount());
     view.ShowArea(TDownloadArea::ProgramProgress);
 
-    // Whatever this read gets is dropped; waiting out its time-out when nothing comes gives
-    // the monitor the time it needs to clear the external memory before the first command.
-    (void)port.ReadByte();
+    dropStaleBytes(port);
 
     int address = 0;
     try {

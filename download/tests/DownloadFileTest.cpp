@@ -67,6 +67,9 @@ struct EarlyFailure {
     std::string message;
 };
 
+// Test names stay readable in listings instead of showing the case as raw bytes.
+void PrintTo(const EarlyFailure &c, std::ostream *os) { *os << c.name; }
+
 class DownloadFileEarlyFailure : public DownloadFileTest, public testing::WithParamInterface<EarlyFailure> {};
 
 TEST_P(DownloadFileEarlyFailure, IsShownBeforeThePortIsTouched)
@@ -107,6 +110,9 @@ struct WholeRun {
     std::vector<std::string> shown;
     TDownloadOutcome outcome;
 };
+
+// Test names stay readable in listings instead of showing the case as raw bytes.
+void PrintTo(const WholeRun &c, std::ostream *os) { *os << c.name; }
 
 class DownloadFileWholeRun : public DownloadFileTest, public testing::WithParamInterface<WholeRun> {};
 

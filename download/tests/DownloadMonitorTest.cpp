@@ -15,6 +15,9 @@ struct Case {
     std::string failure;    // empty: the upload succeeds
 };
 
+// Test names stay readable in listings instead of showing the case as raw bytes.
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 class DownloadMonitorCases : public PhaseTest, public testing::WithParamInterface<Case> {};
 
 TEST_P(DownloadMonitorCases, SendsTheMonitorAndJudgesTheEchoes)

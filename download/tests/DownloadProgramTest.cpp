@@ -28,6 +28,9 @@ struct Case {
     std::vector<int> gaugePositions;
 };
 
+// Test names stay readable in listings instead of showing the case as raw bytes.
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 class DownloadProgramCases : public PhaseTest, public testing::WithParamInterface<Case> {};
 
 TEST_P(DownloadProgramCases, TalksToTheMonitorByteForByte)

@@ -39,6 +39,9 @@ struct Case {
     std::vector<Block> blocks;
 };
 
+// Test names stay readable in listings instead of showing the case as raw bytes.
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 class NextBlockTest : public testing::TestWithParam<Case> {};
 
 TEST_P(NextBlockTest, FindsTheRunsOfLoadedAddressesInOrder)

@@ -14,6 +14,9 @@ struct PortCase {
     bool portZero;  // otherwise the test holds the device itself
 };
 
+// Test names stay readable in listings instead of showing the case as raw bytes.
+void PrintTo(const PortCase &c, std::ostream *os) { *os << c.name; }
+
 class UnavailablePort : public PhaseTest, public testing::WithParamInterface<PortCase> {};
 
 TEST_P(UnavailablePort, BothPhasesSayCannotOpenPortAndShowNothing)

@@ -1,0 +1,193 @@
+// quillon-cli download|burn [--port P] [--config HH] [--yes] FILE: the window's download
+// command without the window. Exit codes: 0 downloaded; 1 the download failed with a message
+// for the user (the file, the board, the port); 2 anything else (bad arguments, a settings
+// value out of range, an unexpected error).
+#include "base/RangeCheck.h"
+#include "cli/CliCommand.h"
+#include "download/DownloadFile.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsPath.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitDownloaded = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitOtherError = 2;
+constexpr int kBarWidth = 40;
+
+// Messages use carriage returns as line breaks (as the window's message boxes show them).
+std::string withLineBreaks(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
+}
+
+// A progress bar on one line of stderr, drawn only when stderr is a terminal.
+class TTerminalGauge : public TProgressGauge {
+public:
+    explicit TTerminalGauge(const char *label) : label_(label) {}
+    void SetMax(int max) override { max_ = max; }
+    void SetPosition(int position) override
+    {
+        if (!isatty(STDERR_FILENO) || max_ <= 0)
+            return;
+        const int filled = std::clamp(position * kBarWidth / max_, 0, kBarWidth);
+        std::fprintf(stderr, "\r%-8s [%s%s] %d/%d", label_, std::string(filled, '#').c_str(),
+                     std::string(kBarWidth - filled, '.').c_str(), position, max_);
+        drawn_ = true;
+    }
+    // Ends the bar's line, so the next bar or message starts on a line of its own.
+    void Finish()
+    {
+        if (drawn_)
+            std::fputc('\n', stderr);
+        drawn_ = false;
+    }
+
+private:
+    const char *label_;
+    int max_ = 0;
+    bool drawn_ = false;
+};
+
+class TCliView : public TDownloadView {
+public:
+    TCliView(TPortChoice port, std::uint8_t config, std::string file, bool assumeReady)
+        : port_(std::move(port)), config_(config), file_(std::move(file)), assumeReady_(assumeReady)
+    {
+    }
+
+    TPortChoice SelectedPort() override { return port_; }
+    std::uint8_t ConfigReg() override { return config_; }
+    TProgressGauge &MonitorGauge() override { return monitor_; }
+    TProgressGauge &ProgramGauge() override { return program_; }
+    void ShowArea(TDownloadArea area) override
+    {
+        if (area != TDownloadArea::MonitorProgress)
+            monitor_.Finish();
+        if (area == TDownloadArea::Controls)
+            program_.Finish();
+    }
+    std::optional<std::string> ChooseFile() override { return file_; }
+    bool ConfirmReady(const std::string &setupText) override
+    {
+        if (assumeReady_)
+            return true;
+        std::cout << withLineBreaks(setupText) << " [y/N] " << std::flush;
+        std::string answer;
+        std::getline(std::cin, answer);
+        std::erase_if(answer, [](unsigned char c) { return std::isspace(c); });
+        std::transform(answer.begin(), answer.end(), answer.begin(), [](unsigned char c) { return std::tolower(c); });
+        return answer == "y" || answer == "yes";
+    }
+    void ShowMessage(const std::string &text) override { message = withLineBreaks(text); }
+
+    std::string message;
+
+private:
+    TPortChoice port_;
+    std::uint8_t config_;
+    std::string file_;
+    bool assumeReady_;
+    TTerminalGauge monitor_{"Monitor"};
+    TTerminalGauge program_{"Program"};
+};
+
+struct TDownloadArgs {
+    std::optional<TPortChoice> port;
+    std::optional<std::uint8_t> config;
+    bool yes = false;
+    std::string file;
+};
+
+// 1-9 picks a COM port through the settings' port map; a path names the device itself.
+std::optional<TPortChoice> parsePort(const std::string &text)
+{
+    if (text.size() == 1 && text[0] >= '1' && text[0] <= '9')
+        return TPortChoice{static_cast<std::uint16_t>(text[0] - '0')};
+    if (!text.empty() && text[0] == '/')
+        return TPortChoice{text};
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> parseConfig(const std::string &text)
+{
+    if (text.empty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); }))
+        return std::nullopt;
+    return static_cast<std::uint8_t>(std::stoi(text, nullptr, 16));
+}
+
+std::optional<TDownloadArgs> parseArgs(const std::vector<std::string> &args)
+{
+    TDownloadArgs parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--yes") {
+            parsed.yes = true;
+        } else if (args[i] == "--port" && hasValue) {
+            if (!(parsed.port = parsePort(args[++i])))
+                return std::nullopt;
+        } else if (args[i] == "--config" && hasValue) {
+            if (!(parsed.config = parseConfig(args[++i])))
+                return std::nullopt;
+        } else if (parsed.file.empty() && !args[i].starts_with("--")) {
+            parsed.file = args[i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (parsed.file.empty())
+        return std::nullopt;
+    return parsed;
+}
+
+// The same keys and defaults as the window; a stored port outside 1-9 selects nothing (port 0),
+// which the port refuses.
+TPortChoice portFromSettings(const TIniFile &ini)
+{
+    const int port = ini.ReadInteger("Settings", "Port", 1);
+    return std::uint16_t(port >= 1 && port <= 9 ? port : 0);
+}
+
+int runDownload(const std::vector<std::string> &args, bool burn, const char *name)
+{
+    const auto parsed = parseArgs(args);
+    if (!parsed) {
+        std::fprintf(stderr, "usage: quillon-cli %s [--port P] [--config HH] [--yes] FILE\n", name);
+        return kExitOtherError;
+    }
+    std::optional<TCliView> view;
+    try {
+        const TIniFile ini(settingsFilePath());
+        const TPortChoice port = parsed->port ? *parsed->port : portFromSettings(ini);
+        const std::uint8_t config =
+            parsed->config ? *parsed->config : rangeChecked<std::uint8_t>(ini.ReadInteger("Settings", "ConfigReg", 12));
+        view.emplace(port, config, parsed->file, parsed->yes);
+        auto mem = std::make_unique<T64k>();
+        const TDownloadOutcome outcome = DownloadFile(*view, *mem, burn);
+        std::fprintf(outcome == TDownloadOutcome::Downloaded ? stdout : stderr, "%s\n", view->message.c_str());
+        return outcome == TDownloadOutcome::Downloaded ? kExitDownloaded : kExitFailed;
+    } catch (const std::exception &failure) {
+        if (view)
+            view->ShowArea(TDownloadArea::Controls);  // ends a progress bar cut short
+        std::fprintf(stderr, "%s\n", failure.what());
+        return kExitOtherError;
+    }
+}
+
+int runRamDownload(const std::vector<std::string> &args) { return runDownload(args, false, "download"); }
+int runBurn(const std::vector<std::string> &args) { return runDownload(args, true, "burn"); }
+
+const CliRegistration downloadRegistration({"download", "[--port P] [--config HH] [--yes] FILE",
+                                            "write an S19 program into the board's RAM", &runRamDownload});
+const CliRegistration burnRegistration({"burn", "[--port P] [--config HH] [--yes] FILE",
+                                        "write an S19 program into the MC68HC11's EEPROM", &runBurn});
+
+}  // namespace
