@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""CPU time that quillon-board itself uses, read from /proc/<pid>/stat, in three stretches:
+waiting in bootstrap mode, a download (bootstrap upload of the monitor at 1200 baud, then at
+9600 baud a CONFIG read, an 8 KiB CmdWrite into external RAM and a 32-byte CmdBurn), and the
+monitor waiting for commands. The board must not spin: each should stay at a few percent of
+one core at most.
+
+usage: bench/board_cpu_use.py BUILD_DIR [SECONDS_IDLE]
+  e.g. bench/board_cpu_use.py build 10   (needs quillon-board and the monitor built there)
+"""
+import os
+import select
+import subprocess
+import sys
+import termios
+import time
+import tty
+
+CMD_READ, CMD_WRITE, CMD_BURN = 0x3C, 0x3E, 0x7D
+
+
+def cpu_seconds(pid):
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def open_port(path, speed):
+    fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
+    tty.setraw(fd)
+    attributes = termios.tcgetattr(fd)
+    attributes[4] = attributes[5] = speed
+    termios.tcsetattr(fd, termios.TCSANOW, attributes)
+    termios.tcflush(fd, termios.TCIOFLUSH)
+    return fd
+
+
+def receive(fd, count, timeout=2.0):
+    got = b""
+    deadline = time.monotonic() + timeout
+    while len(got) < count and time.monotonic() < deadline:
+        ready, _, _ = select.select([fd], [], [], deadline - time.monotonic())
+        if ready:
+            got += os.read(fd, count - len(got))
+    return got
+
+
+def download(path, monitor):
+    fd = open_port(path, termios.B1200)
+    os.write(fd, b"\xff" + monitor)
+    echo = receive(fd, 256, 5.0)
+    assert echo == monitor, "bootstrap echo differs"
+    os.close(fd)
+    fd = open_port(path, termios.B9600)
+    receive(fd, 1, 0.25)  # the monitor clears external RAM meanwhile
+    os.write(fd, bytes([CMD_READ, 0x10, 0x3F]))
+    assert len(receive(fd, 1)) == 1, "no CONFIG reply"
+    block = bytes(i & 0xFF for i in range(8192))
+    os.write(fd, bytes([CMD_WRITE, 0x80, 0x00, 0x20, 0x00]) + block)
+    burn = bytes(range(32))
+    os.write(fd, bytes([CMD_BURN, 0xB6, 0x00, 0x00, len(burn)]))
+    for value in burn:
+        os.write(fd, bytes([value]))
+        # The first echo waits for the whole block to cross the line (960 bytes a second).
+        assert receive(fd, 1, 12.0 if value == 0 else 1.0) == bytes([value]), "burn echo missing"
+    os.write(fd, bytes([CMD_READ, 0x9F, 0xFF]))
+    assert receive(fd, 1) == bytes([block[-1]]), "written block does not read back"
+    os.close(fd)
+
+
+def measure(pid, label, action):
+    cpu, wall = cpu_seconds(pid), time.monotonic()
+    action()
+    cpu, wall = cpu_seconds(pid) - cpu, time.monotonic() - wall
+    print(f"{label:32s} {wall:6.1f} s wall  {cpu:6.2f} s CPU  {100 * cpu / wall:5.1f} % of a core")
+
+
+def main():
+    build = sys.argv[1]
+    idle = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+    monitor = open(os.path.join(build, "link/monitor/monitor.bin"), "rb").read()
+    board = subprocess.Popen([os.path.join(build, "board/quillon-board")], stdout=subprocess.PIPE, text=True)
+    try:
+        path = board.stdout.readline().strip()
+        measure(board.pid, "idle in bootstrap mode", lambda: time.sleep(idle))
+        measure(board.pid, "download (upload, 8 KiB, burn 32)", lambda: download(path, monitor))
+        measure(board.pid, "monitor waiting for commands", lambda: time.sleep(idle))
+    finally:
+        board.terminate()
+        board.wait()
+
+
+if __name__ == "__main__":
+    main()
