@@ -29,39 +29,41 @@ void Operations::mul(Cpu &c, std::uint16_t)
     Alu::setFlag(r.ccr, Ccr::C, r.b & 0x80);
 }
 
-// D / X: quotient to X, remainder to D. Division by zero sets C and gives the quotient 0xFFFF;
-// the manual calls the remainder indeterminate, and D is left as it was.
+namespace {
+
+// Both divides leave the quotient in X and the remainder in D; a quotient that does not fit gives
+// 0xFFFF, and the manual calls the remainder indeterminate then: D is left as it was.
+void divide(Registers &r, std::uint32_t numerator, bool fits)
+{
+    if (fits) {
+        r.setD(static_cast<std::uint16_t>(numerator % r.x));
+        r.x = static_cast<std::uint16_t>(numerator / r.x);
+    } else {
+        r.x = 0xFFFF;
+    }
+    Alu::setFlag(r.ccr, Ccr::Z, r.x == 0);
+}
+
+}  // namespace
+
+// D / X; division by zero sets C.
 void Operations::idiv(Cpu &c, std::uint16_t)
 {
     auto &r = c.regs_;
     const bool byZero = r.x == 0;
-    if (byZero) {
-        r.x = 0xFFFF;
-    } else {
-        const std::uint16_t numerator = r.d();
-        r.setD(static_cast<std::uint16_t>(numerator % r.x));
-        r.x = static_cast<std::uint16_t>(numerator / r.x);
-    }
-    Alu::setFlag(r.ccr, Ccr::Z, r.x == 0);
+    divide(r, r.d(), !byZero);
     Alu::setFlag(r.ccr, Ccr::V, false);
     Alu::setFlag(r.ccr, Ccr::C, byZero);
 }
 
-// (D * 65536) / X for D < X: a binary fraction to X, remainder to D. X <= D (which includes
-// X = 0) sets V and gives 0xFFFF, with D left as it was; X = 0 also sets C.
+// (D * 65536) / X, a binary fraction, for D < X. X <= D (which includes X = 0) sets V; X = 0
+// also sets C.
 void Operations::fdiv(Cpu &c, std::uint16_t)
 {
     auto &r = c.regs_;
-    const bool overflow = r.x <= r.d();
     const bool byZero = r.x == 0;
-    if (overflow) {
-        r.x = 0xFFFF;
-    } else {
-        const std::uint32_t numerator = static_cast<std::uint32_t>(r.d()) << 16;
-        r.setD(static_cast<std::uint16_t>(numerator % r.x));
-        r.x = static_cast<std::uint16_t>(numerator / r.x);
-    }
-    Alu::setFlag(r.ccr, Ccr::Z, r.x == 0);
+    const bool overflow = r.x <= r.d();
+    divide(r, static_cast<std::uint32_t>(r.d()) << 16, !overflow);
     Alu::setFlag(r.ccr, Ccr::V, overflow);
     Alu::setFlag(r.ccr, Ccr::C, byZero);
 }

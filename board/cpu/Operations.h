@@ -50,11 +50,11 @@ struct Operations {
     template <Reg8 R> static void store8(Cpu &c, std::uint16_t at) { c.write8(at, Alu::move8(c.regs_.ccr, c.regs_.*R)); }
 
     // D, X, Y and SP with a 16-bit operand.
-    static void addd(Cpu &c, std::uint16_t at) { c.regs_.setD(Alu::add16(c.regs_.ccr, c.regs_.d(), c.read16(at))); }
-    static void subd(Cpu &c, std::uint16_t at) { c.regs_.setD(Alu::sub16(c.regs_.ccr, c.regs_.d(), c.read16(at))); }
-    static void cpd(Cpu &c, std::uint16_t at) { Alu::sub16(c.regs_.ccr, c.regs_.d(), c.read16(at)); }
-    static void ldd(Cpu &c, std::uint16_t at) { c.regs_.setD(Alu::move16(c.regs_.ccr, c.read16(at))); }
-    static void std(Cpu &c, std::uint16_t at) { c.write16(at, Alu::move16(c.regs_.ccr, c.regs_.d())); }
+    static void addD(Cpu &c, std::uint16_t at) { c.regs_.setD(Alu::add16(c.regs_.ccr, c.regs_.d(), c.read16(at))); }
+    static void subtractD(Cpu &c, std::uint16_t at) { c.regs_.setD(Alu::sub16(c.regs_.ccr, c.regs_.d(), c.read16(at))); }
+    static void compareD(Cpu &c, std::uint16_t at) { Alu::sub16(c.regs_.ccr, c.regs_.d(), c.read16(at)); }
+    static void loadD(Cpu &c, std::uint16_t at) { c.regs_.setD(Alu::move16(c.regs_.ccr, c.read16(at))); }
+    static void storeD(Cpu &c, std::uint16_t at) { c.write16(at, Alu::move16(c.regs_.ccr, c.regs_.d())); }
     template <Reg16 R> static void compare16(Cpu &c, std::uint16_t at) { Alu::sub16(c.regs_.ccr, c.regs_.*R, c.read16(at)); }
     template <Reg16 R> static void load16(Cpu &c, std::uint16_t at) { c.regs_.*R = Alu::move16(c.regs_.ccr, c.read16(at)); }
     template <Reg16 R> static void store16(Cpu &c, std::uint16_t at) { c.write16(at, Alu::move16(c.regs_.ccr, c.regs_.*R)); }
