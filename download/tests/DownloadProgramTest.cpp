@@ -128,4 +128,35 @@ INSTANTIATE_TEST_SUITE_P(
              "Error at Address 0x8123", 8, {0}}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
+// The bootstrap's last echo can arrive after this phase has opened and purged the port. The
+// monitor, started a character time before that echo left the board, does not read the line
+// while it clears memory (about 197 ms); a command sent then is lost.
+TEST_F(PhaseTest, LateBootstrapEchoDoesNotCutTheMonitorsStartUpShort)
+{
+    constexpr auto kMonitorStartUp = std::chrono::milliseconds(190);
+    const auto mem = std::make_unique<T64k>();
+    LoadPattern(*mem, 0x8000, 0x8003);
+    TConversation talk;
+    ConfigRead(talk, kWanted);
+    WriteBlock(talk, 0x8000, 0x8003);
+    ConfigRead(talk, kWanted);
+    peer.Play(talk);
+
+    // The port's event hook runs first just after the open, before the first read.
+    std::chrono::steady_clock::time_point echoArrived;
+    TCommCode::SetEventHook([&] {
+        if (echoArrived == std::chrono::steady_clock::time_point{}) {
+            echoArrived = std::chrono::steady_clock::now();
+            peer.SendNow({0x00});
+        }
+    });
+    struct TRemoveHook {
+        ~TRemoveHook() { TCommCode::SetEventHook(nullptr); }
+    } removeHook;
+
+    DownloadProgram(view, *mem, false);
+    EXPECT_EQ(peer.Finish(), talk.HostBytes());
+    EXPECT_GE(peer.FirstHostByteAt() - echoArrived, kMonitorStartUp);
+}
+
 }  // namespace

@@ -69,6 +69,11 @@ void TScriptedPeer::Play(const TConversation &conversation)
     player_ = std::thread(&TScriptedPeer::run, this, conversation.Replies());
 }
 
+void TScriptedPeer::SendNow(const TBytes &bytes)
+{
+    writeAll(master_, bytes);
+}
+
 TBytes TScriptedPeer::Finish()
 {
     stop_ = true;
@@ -91,6 +96,8 @@ void TScriptedPeer::run(std::vector<TConversation::Reply> replies)
         if (ready > 0 && (fd.revents & POLLIN)) {
             std::uint8_t buffer[4096];
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n > 0 && received_.empty())
+                firstHostByteAt_ = std::chrono::steady_clock::now();
             if (n > 0)
                 received_.insert(received_.end(), buffer, buffer + n);
         } else if (draining) {

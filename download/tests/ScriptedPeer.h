@@ -4,6 +4,7 @@
 // all, answers with the bytes the script gives for that point. It runs at full speed on a
 // thread of its own; the host side opens DevicePath() like any serial device.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,6 +46,10 @@ public:
 
     // Plays the board's part of the conversation until Finish.
     void Play(const TConversation &conversation);
+    // Sends bytes outside the script, at a moment the test chooses.
+    void SendNow(const TBytes &bytes);
+    // When the host's first byte arrived; valid once it has.
+    std::chrono::steady_clock::time_point FirstHostByteAt() const { return firstHostByteAt_; }
     // Stops playing and gives every byte the host has sent.
     TBytes Finish();
 
@@ -57,4 +62,5 @@ private:
     std::atomic<bool> stop_{false};
     std::thread player_;
     TBytes received_;
+    std::atomic<std::chrono::steady_clock::time_point> firstHostByteAt_{};
 };
