@@ -7,7 +7,6 @@
 namespace {
 
 constexpr std::uint8_t N = Ccr::N, Z = Ccr::Z, V = Ccr::V, C = Ccr::C;
-constexpr std::uint16_t kIrqVector = 0xFFF2;
 
 // Reads the interrupt frame just above SP: CCR, B, A, X, Y, return address.
 struct Frame {
@@ -154,7 +153,7 @@ TEST(Flow, XBitCanBeClearedButNotSetAgain)
 TEST(Flow, WaiStacksThenIdlesUntilAnUnmaskedInterrupt)
 {
     TestMachine m("flow");
-    m.setVector(kIrqVector, "irq_handler");
+    m.setVector(Vector::Irq, "irq_handler");
     m.regs.ccr = Ccr::S;
     m.runTo("wait_here", m.symbol("irq_handler") - 1);  // the WAI opcode
     EXPECT_EQ(m.cpu.step(), 14u);
@@ -170,10 +169,10 @@ TEST(Flow, WaiStacksThenIdlesUntilAnUnmaskedInterrupt)
     EXPECT_GT(m.cpu.cycles(), before) << "time goes on while waiting";
 
     m.regs.ccr |= Ccr::I;
-    m.cpu.interrupt(kIrqVector);
+    m.cpu.interrupt(Vector::Irq);
     EXPECT_TRUE(m.cpu.waiting()) << "masked by I";
     m.regs.ccr &= static_cast<std::uint8_t>(~Ccr::I);
-    m.cpu.interrupt(kIrqVector);
+    m.cpu.interrupt(Vector::Irq);
     EXPECT_FALSE(m.cpu.waiting());
     EXPECT_EQ(m.regs.pc, m.symbol("irq_handler"));
     EXPECT_EQ(m.regs.sp, sp) << "nothing stacked twice";
@@ -183,10 +182,10 @@ TEST(Flow, WaiStacksThenIdlesUntilAnUnmaskedInterrupt)
 TEST(Flow, InterruptOutsideWaiStacksTheRunningProgram)
 {
     TestMachine m("flow");
-    m.setVector(kIrqVector, "irq_handler");
+    m.setVector(Vector::Irq, "irq_handler");
     m.regs.ccr = 0;
     m.regs.pc = 0x1234;
-    m.cpu.interrupt(kIrqVector);
+    m.cpu.interrupt(Vector::Irq);
     EXPECT_EQ(m.regs.pc, m.symbol("irq_handler"));
     EXPECT_EQ(frameAt(m, m.regs.sp).pc, 0x1234);
 }
