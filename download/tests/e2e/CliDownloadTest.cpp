@@ -1,0 +1,179 @@
+// quillon-cli download and burn against the virtual board in real time, with the real monitor:
+// afterwards the board's memory must hold the image, and CONFIG the wanted value.
+#include "board/VirtualBoardRunner.h"
+#include "download/tests/Conversations.h"
+#include "download/tests/e2e/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const std::string kDownloaded = "File downloaded. Reset (Turn ON, then OFF) the Quillon.\n";
+constexpr int kExternalBase = 0x8000;
+
+std::vector<std::uint8_t> readBinary(const char *path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// What external RAM must hold after a RAM download: the loaded bytes, 0x00 everywhere else.
+std::vector<std::uint8_t> externalRamHolding(int base, const std::vector<std::uint8_t> &bytes)
+{
+    std::vector<std::uint8_t> ram(0x8000, 0x00);
+    std::copy(bytes.begin(), bytes.end(), ram.begin() + (base - kExternalBase));
+    return ram;
+}
+
+// S1 records of at most 16 data bytes for first..last, filled with PatternByte.
+std::string s1Records(int first, int last)
+{
+    std::string text;
+    for (int a = first; a <= last; a += 16) {
+        const int end = std::min(a + 15, last);
+        int sum = (end - a + 4) + (a >> 8) + (a & 0xFF);
+        char field[16];
+        std::snprintf(field, sizeof field, "S1%02X%04X", end - a + 4, a);
+        text += field;
+        for (int b = a; b <= end; ++b) {
+            std::snprintf(field, sizeof field, "%02X", PatternByte(b));
+            text += field;
+            sum += PatternByte(b);
+        }
+        std::snprintf(field, sizeof field, "%02X\n", ~sum & 0xFF);
+        text += field;
+    }
+    return text;
+}
+
+BoardOptions boardWithConfig(std::uint8_t config)
+{
+    BoardOptions options;
+    options.config = config;
+    return options;
+}
+
+// Compares external RAM with what it must hold, naming the first address that differs.
+testing::AssertionResult externalRamIs(const std::vector<std::uint8_t> &actual, const std::vector<std::uint8_t> &expected)
+{
+    if (actual.size() != expected.size())
+        return testing::AssertionFailure() << "external RAM has " << actual.size() << " bytes";
+    const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin());
+    if (a == actual.end())
+        return testing::AssertionSuccess();
+    char where[64];
+    std::snprintf(where, sizeof where, "0x%04X holds 0x%02X, not 0x%02X", int(a - actual.begin()) + kExternalBase, *a, *e);
+    return testing::AssertionFailure() << where;
+}
+
+class CliOnVirtualBoard : public testing::Test {
+protected:
+    void startBoard(const BoardOptions &options)
+    {
+        board = std::make_unique<VirtualBoardRunner>(options);
+        board->start();
+    }
+    TCliRun download(const char *command, const std::string &config, const std::string &file)
+    {
+        return runCli({command, "--port", board->devicePath(), "--config", config, "--yes", file});
+    }
+
+    std::unique_ptr<VirtualBoardRunner> board;
+};
+
+TEST_F(CliOnVirtualBoard, ExampleProgramIntoRamWithConfigChanged)
+{
+    // EEON clear at reset, so no EEPROM covers part of the external RAM the monitor clears.
+    startBoard(boardWithConfig(0x0E));
+    const TCliRun run = download("download", "0C", EXAMPLE_HELLO_S19);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kDownloaded);
+    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(EXAMPLE_HELLO_BASE, readBinary(EXAMPLE_HELLO_BIN))));
+    EXPECT_EQ(board->programmedConfig(), 0x0C);
+}
+
+TEST_F(CliOnVirtualBoard, SeveralBlocksIntoRam)
+{
+    startBoard(boardWithConfig(0x0C));
+    const std::vector<std::pair<int, int>> blocks{{0x8000, 0x80FF}, {0x9000, 0x9002}, {0xC001, 0xC040}, {0xFFF0, 0xFFFF}};
+    std::string records;
+    std::vector<std::uint8_t> expected(0x8000, 0x00);
+    for (const auto &[first, last] : blocks) {
+        records += s1Records(first, last);
+        for (int a = first; a <= last; ++a)
+            expected[a - kExternalBase] = PatternByte(a);
+    }
+    const std::string path = testing::TempDir() + "blocks.S19";
+    std::ofstream(path) << records;
+
+    const TCliRun run = download("download", "0C", path);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(externalRamIs(board->snapshot().extram, expected));
+}
+
+TEST_F(CliOnVirtualBoard, EchoProgramBurnedIntoEeprom)
+{
+    startBoard(boardWithConfig(0x0F));  // EEON set: the EEPROM is in the memory map
+    const TCliRun run = download("burn", "0F", EXAMPLE_ECHO_S19);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kDownloaded);
+    const auto image = readBinary(EXAMPLE_ECHO_BIN);
+    const auto eeprom = board->snapshot().eeprom;
+    ASSERT_FALSE(image.empty());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (EXAMPLE_ECHO_BASE - 0xB600)));
+}
+
+// A failure the user must act on: its message on stderr, line breaks for carriage returns, exit 1.
+TEST_F(CliOnVirtualBoard, SilentBoardFailsWithTheMessageOnStderr)
+{
+    BoardOptions silent;
+    silent.faults.silent = true;
+    startBoard(silent);
+    const TCliRun run = download("download", "0C", EXAMPLE_HELLO_S19);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "No communication recieved from Quillon\nWrong port or board mode?\n");
+}
+
+struct ArgumentCase {
+    const char *name;
+    std::vector<std::string> args;
+    std::string typed;
+    int exitCode;
+    std::string errEnd;  // how stderr must end
+};
+
+void PrintTo(const ArgumentCase &c, std::ostream *os) { *os << c.name; }
+
+class CliWithoutBoard : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(CliWithoutBoard, ExitsWithItsCodeAndSaysWhy)
+{
+    const ArgumentCase &c = GetParam();
+    const TCliRun run = runCli(c.args, c.typed);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.err.ends_with(c.errEnd)) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliWithoutBoard,
+    testing::Values(
+        ArgumentCase{"AnsweredNo", {"download", "--port", "/dev/null", EXAMPLE_HELLO_S19}, "n\n", 1,
+                     "Prepare the Quillon and try again\n"},
+        ArgumentCase{"NoAnswerAtAll", {"burn", "--port", "/dev/null", EXAMPLE_HELLO_S19}, "", 1,
+                     "Prepare the Quillon and try again\n"},
+        ArgumentCase{"MissingFile", {"download", "--port", "/dev/null", "--yes", "/no/such.S19"}, "", 1,
+                     "Cannot Open File: /no/such.S19\n"},
+        ArgumentCase{"NotASerialPort", {"download", "--port", "/dev/null", "--yes", EXAMPLE_HELLO_S19}, "", 1,
+                     "Cannot Open Port\n"},
+        ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "[--yes] FILE\n"},
+        ArgumentCase{"PortZero", {"download", "--port", "0", "f.S19"}, "", 2, "[--yes] FILE\n"},
+        ArgumentCase{"ConfigTooWide", {"burn", "--config", "1FF", "f.S19"}, "", 2, "[--yes] FILE\n"},
+        ArgumentCase{"ConfigNotHex", {"burn", "--config", "G0", "f.S19"}, "", 2, "[--yes] FILE\n"}),
+    [](const testing::TestParamInfo<ArgumentCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
