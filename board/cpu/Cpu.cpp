@@ -49,6 +49,8 @@ const DecodedPages &decodedPages()
 constexpr unsigned kIdleCycles = 1;
 // Stacking the registers and fetching the vector, as SWI does.
 constexpr unsigned kInterruptEntryCycles = 14;
+// Reset ends by fetching the two bytes of its vector.
+constexpr unsigned kResetVectorCycles = 2;
 
 }  // namespace
 
@@ -59,8 +61,9 @@ void Cpu::reset()
     stopped_ = false;
     waiting_ = false;
     regs_.ccr = Ccr::S | Ccr::X | Ccr::I;
-    dataCycle_ = cycles_;
+    dataCycle_ = cycles_ + kResetVectorCycles - 1;
     regs_.pc = read16(Vector::Reset);
+    cycles_ += kResetVectorCycles;
 }
 
 unsigned Cpu::step()

@@ -6,13 +6,15 @@
 // stacked return address is the illegal opcode's first byte, prebyte included), SWI (0xFFF6),
 // RTI, WAI, STOP, and a maskable interrupt entry for the board to call. TEST (0x00) is only legal
 // in the chip's factory test mode, which is not modelled, so it traps like an illegal opcode.
-// Not modelled: XIRQ, the clock-restart delay after STOP, and the order of the bus cycles inside an
-// instruction (see timing below).
+// Not modelled: XIRQ and the clock-restart delay after STOP.
 //
-// Timing: each opcode and operand byte is fetched one cycle after the other from the instruction's
-// first cycle; data reads and writes are stamped with the instruction's last cycle, where Motorola's
-// cycle-by-cycle tables put the access that matters for loads and stores. The counter keeps
-// running while the CPU is stopped or waiting: it is the board's time base, not the E clock pin.
+// Timing, as the bus sees it: opcode and operand bytes are fetched one a cycle from the
+// instruction's first cycle; a load or store makes its access in the instruction's last cycle
+// (a 16-bit one in the last two, high byte first); a read-modify-write reads two cycles before it
+// writes in the last one. These are the places Motorola's cycle-by-cycle tables give for loads,
+// stores, JSR/BSR/RTS and the stack instructions; the nine-byte frames of SWI, WAI, RTI and the
+// interrupt entry are stamped together at their end. The counter keeps running while the CPU is
+// stopped or waiting: it is the board's time base, not the E clock pin.
 #include "board/Bus.h"
 
 #include <cstdint>
@@ -65,7 +67,10 @@ private:
 
     std::uint8_t fetch8();
     std::uint16_t fetch16();
+    std::uint8_t readAt(std::uint16_t address, std::uint64_t cycle);
+    void writeAt(std::uint16_t address, std::uint8_t value, std::uint64_t cycle);
     std::uint8_t read8(std::uint16_t address);
+    std::uint8_t readForModify(std::uint16_t address);
     std::uint16_t read16(std::uint16_t address);
     void write8(std::uint16_t address, std::uint8_t value);
     void write16(std::uint16_t address, std::uint16_t value);

@@ -59,10 +59,11 @@ struct Operations {
     template <Reg16 R> static void load16(Cpu &c, std::uint16_t at) { c.regs_.*R = Alu::move16(c.regs_.ccr, c.read16(at)); }
     template <Reg16 R> static void store16(Cpu &c, std::uint16_t at) { c.write16(at, Alu::move16(c.regs_.ccr, c.regs_.*R)); }
 
-    // The read-modify-write group, on memory or on an accumulator; TST only reads.
-    template <Alu::Modify8 F> static void modifyMemory(Cpu &c, std::uint16_t at) { c.write8(at, F(c.regs_.ccr, c.read8(at))); }
+    // The read-modify-write group, on memory or on an accumulator; TST runs the same sequence
+    // without the write.
+    template <Alu::Modify8 F> static void modifyMemory(Cpu &c, std::uint16_t at) { c.write8(at, F(c.regs_.ccr, c.readForModify(at))); }
     template <Reg8 R, Alu::Modify8 F> static void modifyAccumulator(Cpu &c, std::uint16_t) { c.regs_.*R = F(c.regs_.ccr, c.regs_.*R); }
-    static void tstMemory(Cpu &c, std::uint16_t at) { Alu::tst8(c.regs_.ccr, c.read8(at)); }
+    static void tstMemory(Cpu &c, std::uint16_t at) { Alu::tst8(c.regs_.ccr, c.readForModify(at)); }
 
     // Between the accumulators.
     static void aba(Cpu &c, std::uint16_t) { c.regs_.a = Alu::add8(c.regs_.ccr, c.regs_.a, c.regs_.b, false); }
@@ -123,8 +124,8 @@ struct Operations {
     static void nop(Cpu &, std::uint16_t) {}
 
     // Bit manipulation; the mask (and the BRSET/BRCLR destination) come decoded with the operands.
-    static void bset(Cpu &c, std::uint16_t at) { c.write8(at, Alu::move8(c.regs_.ccr, c.read8(at) | c.bitMask_)); }
-    static void bclr(Cpu &c, std::uint16_t at) { c.write8(at, Alu::move8(c.regs_.ccr, c.read8(at) & ~c.bitMask_)); }
+    static void bset(Cpu &c, std::uint16_t at) { c.write8(at, Alu::move8(c.regs_.ccr, c.readForModify(at) | c.bitMask_)); }
+    static void bclr(Cpu &c, std::uint16_t at) { c.write8(at, Alu::move8(c.regs_.ccr, c.readForModify(at) & ~c.bitMask_)); }
     static void brset(Cpu &c, std::uint16_t at)
     {
         if ((~c.read8(at) & c.bitMask_) == 0)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 using Access = RamBus::Access;
 
 TEST(BusAccess, FetchesCountUpFromTheFirstCycleAndDataAccessesSitOnTheLast)
@@ -25,15 +28,32 @@ TEST(BusAccess, FetchesCountUpFromTheFirstCycleAndDataAccessesSitOnTheLast)
     EXPECT_EQ(m.bus.accesses, expected);
 }
 
+TEST(BusAccess, WordsTakeTheLastTwoCyclesAndModifyReadsTwoBeforeItWrites)
+{
+    TestMachine m("timing");
+    m.run("word_and_modify");
+    std::vector<Access> data;
+    std::ranges::copy_if(m.bus.accesses, std::back_inserter(data), [](const Access &a) { return a.address >= 0x0150 && a.address < 0x0160; });
+    const std::vector<Access> expected = {
+        {0x0150, 0x00, 3, false}, {0x0151, 0x00, 4, false},  // LDD extended, 5 cycles from 0
+        {0x0152, 0x00, 8, true}, {0x0153, 0x00, 9, true},    // STD extended, 5 cycles from 5
+        {0x0154, 0x00, 13, false}, {0x0154, 0x01, 15, true},  // INC extended, 6 cycles from 10
+    };
+    EXPECT_EQ(data, expected);
+}
+
 TEST(BusAccess, ResetReadsItsVectorThroughTheBus)
 {
     TestMachine m("timing");
     m.setVector(Vector::Reset, "load_store");
     m.cpu.reset();
     EXPECT_EQ(m.regs.pc, m.symbol("load_store"));
-    ASSERT_EQ(m.bus.accesses.size(), 2u);
-    EXPECT_EQ(m.bus.accesses[0].address, Vector::Reset);
-    EXPECT_EQ(m.bus.accesses[1].address, Vector::Reset + 1);
+    const std::vector<Access> expected = {
+        {Vector::Reset, 0x80, 0, false},
+        {Vector::Reset + 1, static_cast<std::uint8_t>(m.symbol("load_store")), 1, false},
+    };
+    EXPECT_EQ(m.bus.accesses, expected);
+    EXPECT_EQ(m.cpu.cycles(), 2u) << "the first instruction starts after the vector fetch";
 }
 
 TEST(BusAccess, PlainPagesGiveTheSameRunWithoutBusCalls)

@@ -76,3 +76,11 @@ load_store:
         ldaa    0x0150
         staa    0x0151
         swi
+
+        ; 16-bit accesses and a read-modify-write, for their stamps.
+        .globl  word_and_modify
+word_and_modify:
+        ldd     0x0150
+        std     0x0152
+        inc     0x0154
+        swi
