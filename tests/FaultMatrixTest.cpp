@@ -1,0 +1,209 @@
+// Every way a download can fail, end to end: the virtual board with an injected fault, the
+// command-line front end against it. Each row checks the message the user gets, that it comes
+// in bounded time, and that the host let go of the port: after a board reset (or, where the
+// link itself went away, a board plugged in again) the next download on the same port works.
+#include "tests/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr auto kCliDeadline = 60s;
+// No failure may take longer than this to reach the user; the slowest rows (a silent board,
+// a burn) need a few seconds.
+constexpr auto kMessageBound = 15s;
+// The board's CONFIG and the value the host wants, unless a row says otherwise.
+const std::string kConfig = "0F";
+
+// Host bytes, counted from the start byte: 257 in the bootstrap upload, then the CONFIG read
+// (3), a block header (5) and the block's data from byte 266 on. Board bytes: 256 echoes,
+// the CONFIG reply, then one echo per burned byte from byte 258 on. hello.s19 is one block of
+// 77 bytes at 0x8000, echo.s19 one of 45 bytes at 0xB600.
+struct FaultRow {
+    const char *name;
+    std::vector<std::string> faults;
+    const char *command;  // "download" or "burn"
+    const char *file;
+    std::string wantedConfig;
+    int exitCode;
+    const char *message;  // a regular expression the output must contain
+    bool boardComesBack;  // false: the fault stays, so the check after it uses a new board
+};
+
+const FaultRow kRows[] = {
+    {"silent", {"silent"}, "download", HELLO_S19, kConfig, 1,
+     "No communication recieved from Quillon\nWrong port or board mode\\?", false},
+    {"noise0", {"noise=0"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
+    {"noise1", {"noise=1"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
+    {"noise2", {"noise=2"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
+    {"noise3", {"noise=3"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
+    {"noise4", {"noise=4"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
+    {"noise5", {"noise=5"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
+    {"noise6", {"noise=6"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
+    {"noise7", {"noise=7"}, "download", HELLO_S19, kConfig, 1, "No communication recieved from Quillon", true},
+    {"echoFirstCorrupted", {"corrupt-tx=1"}, "download", HELLO_S19, kConfig, 1,
+     "No communication recieved from Quillon", true},
+    {"echoEarlyCorrupted", {"corrupt-tx=2"}, "download", HELLO_S19, kConfig, 1, "Error loading byte #0x06", true},
+    {"echoCorruptedAt40", {"corrupt-tx=36"}, "download", HELLO_S19, kConfig, 1, "Error loading byte #0x28", true},
+    {"echoCorruptedLastReported", {"corrupt-tx=250"}, "download", HELLO_S19, kConfig, 1,
+     "Error loading byte #0xFE", true},
+    {"echoCorruptedLateIgnored", {"corrupt-tx=251"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
+    {"byteLostInRamBlock", {"drop-rx=275"}, "download", HELLO_S19, kConfig, 1, "Error at Address 0x804D", true},
+    {"burnAnswerCorrupted", {"corrupt-tx=262"}, "burn", ECHO_S19, kConfig, 1, "Error at Address 0xB604", true},
+    // The monitor echoes the CONFIG value as received, not as the cell took it: a CONFIG that
+    // cannot be programmed shows only in the final check, one past the last address sent.
+    {"configStuck", {"config-stuck=0F"}, "download", HELLO_S19, "0D", 1, "Error at Address 0x804D", false},
+    // Host byte 266 is the value of the CONFIG programming frame (after the read's 3 bytes
+    // and the frame's 5): lost, so the monitor never echoes it.
+    {"configProgrammingUnanswered", {"drop-rx=266"}, "download", HELLO_S19, "0D", 1,
+     "Invalid CONFIG reg \\(no reply\\) Try again\\.", true},
+    // Board byte 258 is the echo of that value: altered, and the five reads after it get
+    // nothing, so the last read is a time-out.
+    {"configEchoCorrupted", {"corrupt-tx=258"}, "download", HELLO_S19, "0D", 1,
+     "Invalid CONFIG reg \\(no reply\\) Try again\\.", true},
+    {"unplugInBootstrap", {"unplug=100"}, "download", HELLO_S19, kConfig, 1, "Error loading byte #0x[0-9A-F]{2}",
+     false},
+    {"unplugInRamBlock", {"unplug=300"}, "download", HELLO_S19, kConfig, 1, "Error at Address 0x80[0-4][0-9A-F]",
+     false},
+    {"unplugInBurn", {"unplug=275"}, "burn", ECHO_S19, kConfig, 1, "Error at Address 0xB60[0-9A-F]", false},
+};
+
+void PrintTo(const FaultRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class VirtualBoard {
+public:
+    VirtualBoard(const fs::path &link, const std::vector<std::string> &faults)
+        : process_(arguments(link, faults))
+    {
+        for (int i = 0; i < 100 && !fs::is_symlink(link); ++i)
+            std::this_thread::sleep_for(50ms);
+        if (!fs::is_symlink(link))
+            throw std::runtime_error("the virtual board did not come up");
+    }
+    // What the user does with the STOP button; the board is back in bootstrap mode at once.
+    void reset()
+    {
+        process_.signal(SIGHUP);
+        std::this_thread::sleep_for(200ms);
+    }
+
+private:
+    static std::vector<std::string> arguments(const fs::path &link, const std::vector<std::string> &faults)
+    {
+        std::vector<std::string> argv = {QUILLON_BOARD, "--link", link.string(), "--config", kConfig};
+        for (const std::string &fault : faults) {
+            argv.push_back("--fault");
+            argv.push_back(fault);
+        }
+        return argv;
+    }
+
+    ChildProcess process_;
+};
+
+class FaultMatrix : public testing::TestWithParam<FaultRow> {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("quillon-faults-" + std::to_string(getpid()));
+        fs::create_directories(folder_);
+        link_ = folder_ / "board.tty";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    RunResult cli(const std::string &command, const std::string &port, const std::string &file,
+                  const std::string &config)
+    {
+        return runToEnd({QUILLON_CLI, command, "--port", port, "--config", config, "--yes", file}, kCliDeadline);
+    }
+    RunResult cleanDownload() { return cli("download", link_.string(), HELLO_S19, kConfig); }
+
+    fs::path folder_;
+    fs::path link_;
+};
+
+void report(const char *row, const RunResult &result, bool released)
+{
+    std::string message = result.exitCode == 0 ? result.out : result.err;
+    while (!message.empty() && message.back() == '\n')
+        message.pop_back();
+    for (char &c : message)
+        if (c == '\n')
+            c = '|';
+    std::printf("| %s | %s | %.2f s | %s |\n", row, message.c_str(), result.took.count(), released ? "yes" : "no");
+}
+
+TEST_P(FaultMatrix, MessageInBoundedTimeAndPortReleased)
+{
+    const FaultRow &row = GetParam();
+    std::optional<VirtualBoard> board(std::in_place, link_, row.faults);
+    const RunResult result = cli(row.command, link_.string(), row.file, row.wantedConfig);
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.out << result.err;
+    EXPECT_TRUE(std::regex_search(result.exitCode == 0 ? result.out : result.err, std::regex(row.message)))
+        << "stdout: " << result.out << "\nstderr: " << result.err;
+    EXPECT_LT(result.took, kMessageBound);
+
+    if (row.boardComesBack) {
+        board->reset();
+    } else {
+        board.reset();
+        board.emplace(link_, std::vector<std::string>{});
+    }
+    const RunResult next = cleanDownload();
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    report(row.name, result, next.exitCode == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaultMatrix, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<FaultRow> &info) { return std::string(info.param.name); });
+
+// The host side of the port: another program holding it, or no such device.
+class PortFaults : public FaultMatrix {};
+
+TEST_F(PortFaults, BusyPortIsRefusedAndFreeAgainAfterwards)
+{
+    VirtualBoard board(link_, {});
+    {
+        const int holder = open(link_.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+        const RunResult result = cleanDownload();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("Cannot Open Port"), std::string::npos) << result.err;
+        EXPECT_LT(result.took, kMessageBound);
+        close(holder);
+        board.reset();
+        const RunResult next = cleanDownload();
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        report("busyPort", result, next.exitCode == 0);
+    }
+}
+
+TEST_F(PortFaults, MissingDeviceIsRefused)
+{
+    VirtualBoard board(link_, {});
+    const RunResult result = cli("download", (folder_ / "no-such-tty").string(), HELLO_S19, kConfig);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Cannot Open Port"), std::string::npos) << result.err;
+    const RunResult next = cleanDownload();
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    report("missingDevice", result, next.exitCode == 0);
+}
+
+}  // namespace
