@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The demo: starts the virtual board with --auto-reset (every download finds it in bootstrap
+# mode again) and the window on a settings file of its own in demo/, whose COM 1 is the
+# board. A settings file kept beside build/ui/quillon-downloader for a real board is never
+# touched. Without a display, downloads the examples with quillon-cli instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${QUILLON_BUILD:-build}
+demo=$PWD/demo
+mkdir -p "$demo"
+tty=$demo/quillon-board.tty
+
+board_pid=
+cleanup() {
+  [ -n "$board_pid" ] && kill "$board_pid" 2>/dev/null && wait "$board_pid" 2>/dev/null
+  rm -f "$tty"
+}
+trap cleanup EXIT
+
+"$build/board/quillon-board" --link "$tty" --auto-reset --dump "$demo/board-dump.json" \
+  > "$demo/board.log" 2>&1 &
+board_pid=$!
+for _ in $(seq 50); do [ -e "$tty" ] && break; sleep 0.1; done
+[ -e "$tty" ] || { cat "$demo/board.log" >&2; echo "the virtual board did not start" >&2; exit 1; }
+echo "Virtual board on $(readlink "$tty") (linked as $tty)"
+
+window=$build/ui/quillon-downloader
+if [ -x "$window" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  # The window keeps its settings beside its executable: run a copy from demo/.
+  cp "$window" "$demo/quillon-downloader"
+  ini=$demo/Tarn_XP.ini
+  [ -f "$ini" ] || printf '[Settings]\nPort=1\nConfigReg=12\n' > "$ini"
+  # COM 1 is the virtual board: the Ports section is the demo's; Settings stay as the window left them.
+  awk '/^\[/ { skip = (tolower($0) == "[ports]") } !skip' "$ini" > "$ini.tmp"
+  printf '[Ports]\nCOM1=%s\n' "$tty" >> "$ini.tmp"
+  mv "$ini.tmp" "$ini"
+  echo "Pick $build/examples/hello.s19 (RAM) or $build/examples/echo.s19 (EEPROM) in the window."
+  "$demo/quillon-downloader"
+else
+  echo "No display here: running the same download with quillon-cli instead."
+  "$build/cli/quillon-cli" download --port "$tty" --yes "$build/examples/hello.s19"
+  "$build/cli/quillon-cli" burn --port "$tty" --yes "$build/examples/echo.s19"
+fi

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Soak run: many downloads in a row against one virtual board with --auto-reset.
+
+Each round writes a random small image (a few runs of random bytes), downloads it with
+quillon-cli, alternating RAM (download) and EEPROM (burn), asks the board for a dump and
+checks every byte of the image against it, and that RAM the image does not cover is zero.
+Prints one line per round, then how many passed and the memory (VmRSS) of the board at the
+start and the end.
+
+    scripts/soak.py [--rounds 50] [--build build] [--seed N]
+"""
+import argparse, json, os, random, signal, subprocess, sys, tempfile, time
+
+def srec_line(address, data):
+    body = bytes([len(data) + 3, address >> 8, address & 0xFF]) + bytes(data)
+    checksum = (~sum(body)) & 0xFF
+    return "S1" + body.hex().upper() + f"{checksum:02X}\n"
+
+def random_image(rng, burn):
+    # RAM images stay clear of 0xB600-0xB7FF, where the EEPROM lies over the external RAM.
+    low, high = (0xB600, 0xB7FF) if burn else rng.choice([(0x8000, 0xB5FF), (0xB800, 0xFFFF)])
+    image = {}
+    for _ in range(rng.randint(1, 3)):
+        length = rng.randint(1, 24 if burn else 400)
+        start = rng.randint(low, high - length + 1)
+        for a in range(start, start + length):
+            image[a] = rng.randrange(256)
+    return image
+
+def write_s19(path, image):
+    with open(path, "w") as f:
+        addresses = sorted(image)
+        i = 0
+        while i < len(addresses):
+            start = addresses[i]
+            chunk = [image[start]]
+            while i + len(chunk) < len(addresses) and len(chunk) < 32 \
+                    and addresses[i + len(chunk)] == start + len(chunk):
+                chunk.append(image[start + len(chunk)])
+            f.write(srec_line(start, chunk))
+            i += len(chunk)
+        f.write("S9030000FC\n")
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return -1
+
+def read_dump(board, path):
+    before = os.path.getmtime(path) if os.path.exists(path) else 0
+    board.send_signal(signal.SIGUSR1)
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        if os.path.exists(path) and os.path.getmtime(path) != before:
+            time.sleep(0.05)
+            with open(path) as f:
+                return json.load(f)
+        time.sleep(0.02)
+    raise RuntimeError("the board wrote no dump")
+
+def check(dump, image, burn):
+    memory = bytes.fromhex(dump["eeprom" if burn else "extram"])
+    base = 0xB600 if burn else 0x8000
+    for address, value in image.items():
+        if memory[address - base] != value:
+            return f"0x{address:04X} holds 0x{memory[address - base]:02X}, expected 0x{value:02X}"
+    if not burn:
+        for offset, value in enumerate(memory):
+            if value != 0 and (base + offset) not in image and not 0xB600 <= base + offset <= 0xB7FF:
+                return f"0x{base + offset:04X} holds 0x{value:02X} outside the image"
+    return None
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rounds", type=int, default=50)
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--seed", type=int, default=int(time.time()))
+    args = parser.parse_args()
+    rng = random.Random(args.seed)
+    work = tempfile.mkdtemp(prefix="quillon-soak-")
+    tty, dump = os.path.join(work, "board.tty"), os.path.join(work, "dump.json")
+    board = subprocess.Popen([os.path.join(args.build, "board/quillon-board"), "--link", tty,
+                              "--auto-reset", "--dump", dump],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(100):
+            if os.path.exists(tty):
+                break
+            time.sleep(0.05)
+        time.sleep(0.2)
+        rss_start = rss_kib(board.pid)
+        passed = 0
+        print(f"seed {args.seed}")
+        for round in range(1, args.rounds + 1):
+            burn = round % 2 == 0
+            image = random_image(rng, burn)
+            s19 = os.path.join(work, "image.s19")
+            write_s19(s19, image)
+            command = [os.path.join(args.build, "cli/quillon-cli"), "burn" if burn else "download",
+                       "--port", tty, "--yes", s19]
+            started = time.monotonic()
+            result = subprocess.run(command, capture_output=True, text=True)
+            took = time.monotonic() - started
+            problem = result.stderr.strip() if result.returncode else check(read_dump(board, dump), image, burn)
+            passed += problem is None
+            print(f"{round:3} {'burn    ' if burn else 'download'} {len(image):4} bytes {took:5.1f} s "
+                  f"{'ok' if problem is None else 'FAILED: ' + problem}", flush=True)
+            time.sleep(0.3)  # the board notices the close and powers up in bootstrap mode again
+        print(f"{passed} of {args.rounds} passed; board VmRSS {rss_start} KiB at the start, "
+              f"{rss_kib(board.pid)} KiB at the end")
+        return 0 if passed == args.rounds else 1
+    finally:
+        board.terminate()
+        board.wait()
+
+if __name__ == "__main__":
+    sys.exit(main())
