@@ -93,13 +93,12 @@ std::size_t PseudoTerminal::readFromHost(std::uint8_t *buffer, std::size_t size)
 
 bool PseudoTerminal::writeToHost(std::uint8_t value)
 {
-    if (master_ < 0)
-        return true;  // unplugged: the byte goes nowhere
-    return write(master_, &value, 1) == 1;
+    return master_ >= 0 && write(master_, &value, 1) == 1;
 }
 
-int PseudoTerminal::hostOpenCount()
+bool PseudoTerminal::hostClosedPort()
 {
+    bool closed = false;
     alignas(inotify_event) char buffer[4096];
     ssize_t got;
     while ((got = read(inotify_, buffer, sizeof buffer)) > 0) {
@@ -107,12 +106,12 @@ int PseudoTerminal::hostOpenCount()
             const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
             if (event->mask & IN_OPEN)
                 ++hostOpens_;
-            if (event->mask & IN_CLOSE)
-                --hostOpens_;
+            if ((event->mask & IN_CLOSE) && hostOpens_ > 0)
+                closed |= --hostOpens_ == 0;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
-    return hostOpens_;
+    return closed;
 }
 
 void PseudoTerminal::disconnect()

@@ -26,11 +26,12 @@ public:
     LineSettings hostLineSettings() const;
     // Non-blocking: what the host has written so far, or nothing.
     std::size_t readFromHost(std::uint8_t *buffer, std::size_t size);
-    // Non-blocking: false when the host's input queue is full and the byte must wait.
+    // Non-blocking: false when the byte was lost because the host's input queue is full.
     bool writeToHost(std::uint8_t value);
-    // Consumes the pending open/close notifications; returns how many descriptors the host
-    // has open on the slave afterwards.
-    int hostOpenCount();
+    // Consumes the pending open and close notifications. True if the host's last descriptor
+    // on the slave was closed meanwhile, even if the host has opened it again since.
+    bool hostClosedPort();
+    bool hostHasPortOpen() const { return hostOpens_ > 0; }
     // Pulls the plug: the host's descriptor gets a hang-up and I/O errors from now on.
     void disconnect();
 

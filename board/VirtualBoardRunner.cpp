@@ -67,10 +67,17 @@ void VirtualBoardRunner::powerCycle()
 {
     {
         std::lock_guard lock(mutex_);
-        board_.powerCycle();
-        ++powerCycles_;
+        powerCycleLocked();
     }
     wake();
+}
+
+// The power cut also stops whatever was still going out on the line.
+void VirtualBoardRunner::powerCycleLocked()
+{
+    board_.powerCycle();
+    toHost_.clear();
+    ++powerCycles_;
 }
 
 BoardSnapshot VirtualBoardRunner::snapshot() const
@@ -136,14 +143,30 @@ void VirtualBoardRunner::run()
 }
 
 // One turn of the loop, with the lock held: bring the board up to the wall clock, pass bytes
-// both ways, and act on the host opening and closing the port.
+// both ways, and act on the host closing the port and on the unplug fault.
 void VirtualBoardRunner::serviceLine()
 {
+    const bool hostClosed = pty_->hostClosedPort();
+    const LineSettings hostLine = pty_->hostLineSettings();
     board_.runUntil(wallCycle());
+    deliverToHost(hostLine);
+    takeFromHost(hostLine);
+    if (trace_)
+        trace_->flush();
+
+    if (board_.unplugged() && pty_->connected()) {
+        pty_->disconnect();
+        toHost_.clear();
+    } else if (hostClosed && options_.autoReset && board_.programRunning() && board_.hostBytesToProgram() > 0) {
+        powerCycleLocked();
+    }
+}
+
+// Hands the host each character whose last bit has crossed the line by now.
+void VirtualBoardRunner::deliverToHost(const LineSettings &hostLine)
+{
     for (const SentChar &character : board_.takeSent())
         toHost_.push_back(character);
-
-    const LineSettings hostLine = pty_->hostLineSettings();
     const unsigned hostBitCycles = static_cast<unsigned>(kEClockHz / hostLine.baud);
     std::size_t delivered = 0;
     for (; delivered < toHost_.size() && toHost_[delivered].endCycle() <= board_.cycles(); ++delivered) {
@@ -151,13 +174,18 @@ void VirtualBoardRunner::serviceLine()
         // The host's receiver runs at the host's speed: the board's rate must match it.
         const LineSettings boardLine{baudFromBitCycles(character.bitCycles)};
         const std::uint8_t value = receiveFrame(character.value, boardLine, hostBitCycles).value;
-        if (!pty_->writeToHost(value))
-            break;  // the host's queue is full; try again next turn
         if (trace_)
             trace_->boardToHost(character.endCycle(), value);
+        // With nobody listening, or the host's buffer full, the byte is lost, as on a line.
+        if (pty_->hostHasPortOpen())
+            pty_->writeToHost(value);
     }
     toHost_.erase(toHost_.begin(), toHost_.begin() + static_cast<std::ptrdiff_t>(delivered));
+}
 
+// Puts everything the host has written onto the board's line, at the host's speed.
+void VirtualBoardRunner::takeFromHost(const LineSettings &hostLine)
+{
     std::uint8_t buffer[kReadChunk];
     while (const std::size_t got = pty_->readFromHost(buffer, sizeof buffer)) {
         for (std::size_t i = 0; i < got; ++i) {
@@ -165,21 +193,6 @@ void VirtualBoardRunner::serviceLine()
                 trace_->hostToBoard(board_.cycles(), buffer[i]);
             board_.hostSendsByte(buffer[i], hostLine);
         }
-    }
-    if (trace_)
-        trace_->flush();
-
-    if (board_.unplugged() && pty_->connected()) {
-        pty_->disconnect();
-        toHost_.clear();
-        return;
-    }
-    const int opens = pty_->connected() ? pty_->hostOpenCount() : 0;
-    const bool hostClosed = hostOpens_ > 0 && opens == 0;
-    hostOpens_ = opens;
-    if (hostClosed && options_.autoReset && board_.programRunning() && board_.hostBytesToProgram() > 0) {
-        board_.powerCycle();
-        ++powerCycles_;
     }
 }
 

@@ -55,7 +55,10 @@ public:
 
 private:
     void run();
+    void powerCycleLocked();
     void serviceLine();
+    void deliverToHost(const LineSettings &hostLine);
+    void takeFromHost(const LineSettings &hostLine);
     int sleepMilliseconds() const;
     std::uint64_t wallCycle() const;
     void wake();
@@ -72,5 +75,4 @@ private:
     std::atomic<std::uint64_t> powerCycles_{0};
     std::chrono::steady_clock::time_point startTime_;
     std::uint64_t startCycle_ = 0;
-    int hostOpens_ = 0;
 };

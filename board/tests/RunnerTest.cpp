@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -82,6 +84,18 @@ TEST(Runner, AutoResetPowerCyclesWhenTheHostClosesAfterTalkingToTheProgram)
     }
     EXPECT_TRUE(eventually([&] { return runner.powerCycles() == 1; }, kReplyTimeout));
     EXPECT_EQ(runner.snapshot().mode, "bootstrap");
+
+    // A close followed at once by the next download's open still counts.
+    auto host = std::make_unique<HostPort>(runner.devicePath(), B1200);
+    host->send(startAndProgram());
+    ASSERT_EQ(host->receive(258, kUploadTimeout).size(), 258u);
+    host->send({0x20});
+    ASSERT_EQ(host->receive(1, kReplyTimeout).size(), 1u);
+    host.reset();
+    HostPort next(runner.devicePath(), B1200);
+    EXPECT_TRUE(eventually([&] { return runner.powerCycles() == 2; }, kReplyTimeout));
+    next.send(startAndProgram());
+    EXPECT_EQ(next.receive(258, kUploadTimeout).size(), 258u);
 }
 
 TEST(Runner, UnplugFaultHangsUpTheHostsPort)
