@@ -120,9 +120,10 @@ std::optional<std::size_t> IniDocument::lastKeyLineOf(std::string_view section) 
 
 void IniDocument::insertLine(std::size_t at, std::string content)
 {
-    // A last line without an ending gets one, so the new line starts a line of its own.
+    // A last line without an ending gets one, so the new line starts a line of its own. If it
+    // ends in a lone CR, a bare LF would join that CR into a CRLF and change the line.
     if (at > 0 && lines_[at - 1].ending.empty())
-        lines_[at - 1].ending = newline_;
+        lines_[at - 1].ending = lines_[at - 1].content.ends_with('\r') ? "\r\n" : newline_;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(content), newline_});
 }
 

@@ -47,6 +47,8 @@ TEST_F(IniWriteTest, WritingChangesOnlyThatValue)
          "[Settings]\nPort=1\n[Other]\n"},
         {"new section after a last line without ending", "[Other]\nX=y", "Settings", "Port", "1",
          "[Other]\nX=y\n[Settings]\nPort=1\n"},
+        {"last line ending in a lone CR keeps it", "[Other]\nX=y\r", "Settings", "Port", "1",
+         "[Other]\nX=y\r\r\n[Settings]\nPort=1\n"},
         {"key line without =", "[Settings]\nPort\n", "Settings", "Port", "1", "[Settings]\nPort=1\n"},
         {"commented key is not the key", "[Settings]\n;Port=9\n", "Settings", "Port", "1",
          "[Settings]\nPort=1\n;Port=9\n"},
