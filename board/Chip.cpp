@@ -48,7 +48,7 @@ std::uint8_t Chip::read(std::uint16_t address, std::uint64_t cycle)
         return ram_[address];
     if (address >= kRegisterBase && address < kRegisterBase + kRegisterCount)
         return readRegister(address - kRegisterBase, cycle);
-    if (Eeprom::contains(address) && eeprom_.enabled())
+    if (Eeprom::contains(address))
         return eeprom_.readCell(address);
     if (address >= kBootRomBase && bootRomInMap())
         return 0x00;
@@ -64,7 +64,7 @@ void Chip::write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle)
         ram_[address] = value;
     else if (address >= kRegisterBase && address < kRegisterBase + kRegisterCount)
         writeRegister(address - kRegisterBase, value, cycle);
-    else if (Eeprom::contains(address) && eeprom_.enabled())
+    else if (Eeprom::contains(address))
         eeprom_.writeCell(address, value);
     else if (address >= kBootRomBase && bootRomInMap())
         return;

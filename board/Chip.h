@@ -4,7 +4,7 @@
 // RAM the board carries at 0x8000-0xFFFF.
 // Modelled: internal RAM 0x0000-0x00FF, registers 0x1000-0x103F (those without a model below
 // simply keep what is stored, so the store to 0x1001 stays readable), EEPROM 0xB600-0xB7FF
-// while CONFIG's EEON was set at reset, external RAM only in expanded modes, and HPRIO's mode
+// (always, see Eeprom.h), external RAM only in expanded modes, and HPRIO's mode
 // bits with their write rules (RBOOT, SMOD and MDA writable only in special modes, SMOD only
 // towards 0). Not modelled: timers, ports, A/D, COP, interrupts, INIT remapping, the ROM
 // (ROMON is ignored), and the boot ROM's contents (the bootstrap loader is native code).

@@ -6,7 +6,6 @@ void Eeprom::reset(std::uint64_t cycle)
     bprot_ = kBprotMask;
     resetCycle_ = cycle;
     latchedAddress_.reset();
-    configAtReset_ = config();
 }
 
 std::uint8_t Eeprom::readCell(std::uint16_t address) const

@@ -6,8 +6,10 @@
 // E clock (20,000 cycles) before an erase or program takes effect, BPRT3-0 and PTCON
 // protection, and BPROT clearable only in special modes or the first 64 cycles after reset.
 // Not modelled: partial programming by a short pulse (it simply has no effect), the odd/even
-// test bits, and unreadable EEPROM while EELAT is set. CONFIG takes effect at reset (EEON),
-// but reads always return the programmed cell.
+// test bits, and unreadable EEPROM while EELAT is set. CONFIG reads return the programmed cell
+// at once (the chip shows a copy latched at reset), and its bits act on nothing: in particular
+// EEON does not take the EEPROM out of the map, since the downloader's usual CONFIG value 0C
+// clears EEON and a board that honoured it could not be burned after its next reset.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -33,12 +35,10 @@ public:
         cells_.fill(0xFF);
     }
 
-    // Reset: PPROG off, every block protected, CONFIG latched for this run.
+    // Reset: PPROG off, every block protected.
     void reset(std::uint64_t cycle);
 
     static bool contains(std::uint16_t address) { return address >= kBase && address < kBase + kSize; }
-    // Whether the EEPROM is in the memory map (CONFIG's EEON bit, as latched at reset).
-    bool enabled() const { return configAtReset_ & 0x01; }
 
     std::uint8_t readCell(std::uint16_t address) const;
     // A store to an EEPROM cell or to CONFIG: while EELAT is set it selects the cell (and gives
@@ -65,7 +65,6 @@ private:
     std::array<std::uint8_t, kSize> cells_{};
     std::uint8_t config_ = 0x0F;
     std::optional<std::uint8_t> configStuck_;
-    std::uint8_t configAtReset_ = 0x0F;
     std::uint8_t pprog_ = 0;
     std::uint8_t bprot_ = kBprotMask;
     std::uint64_t resetCycle_ = 0;

@@ -58,6 +58,20 @@ TEST_F(ChipMapTest, PlainRegistersKeepWhatIsStored)
     EXPECT_EQ(chip.read(0x1001, 2), 0x80);
 }
 
+TEST(ChipPowerOn, EepromStaysInTheMapWhateverConfigHolds)
+{
+    Chip chip;
+    chip.eeprom().setConfig(0x0C);  // the downloader's usual value: EEON clear
+    std::array<std::uint8_t, Eeprom::kSize> cells{};
+    cells.fill(0x3C);
+    chip.eeprom().setCells(cells);
+    std::mt19937 random(3);
+    chip.powerOn(0, random);
+    chip.write(0x103C, 0x25, 1);
+    EXPECT_EQ(chip.read(0xB600, 2), 0x3C);
+    EXPECT_EQ(chip.read(0x103F, 3), 0x0C);
+}
+
 TEST(ChipPowerOn, RamHoldsRandomBytesAndEepromSurvives)
 {
     Chip chip;
