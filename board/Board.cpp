@@ -128,8 +128,9 @@ bool Board::idle() const
 
 void Board::sendNoise(std::uint64_t cycle)
 {
-    if (options_.faults.silent || unplugged_)
+    if (noiseSent_ || options_.faults.silent || unplugged_)
         return;
+    noiseSent_ = true;
     const unsigned bitCycles = chip_.sci().bitCycles();
     for (unsigned i = 0; i < options_.faults.noiseBytes; ++i)
         sent_.push_back({kNoisePattern[i % std::size(kNoisePattern)], cycle, bitCycles});

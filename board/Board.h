@@ -108,5 +108,6 @@ private:
     std::uint64_t hostBytesToProgram_ = 0;
     std::uint64_t boardBytes_ = 0;
     bool unplugged_ = false;
+    bool noiseSent_ = false;
     std::vector<SentChar> sent_;
 };

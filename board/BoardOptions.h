@@ -1,13 +1,14 @@
 #pragma once
 // How a virtual board is built: the CONFIG value it starts with, the seed of its power-on RAM
-// contents, and the faults it injects for reliability tests. Each fault counts from the
-// board's creation and fires once, so a host that retries after it can succeed.
+// contents, and the faults it injects for reliability tests. The counted faults and the noise
+// count from the board's creation and fire once, so a host that retries after a power cycle
+// can succeed; silent, unplug and config-stuck last.
 #include <cstdint>
 #include <optional>
 
 struct BoardFaults {
-    // Bytes other than the first monitor byte (0x8E) sent once the start byte has arrived,
-    // ahead of the first bootstrap echo.
+    // Bytes other than the first monitor byte (0x8E) sent once the first start byte has
+    // arrived, ahead of the first bootstrap echo.
     unsigned noiseBytes = 0;
     // The board sends nothing at all.
     bool silent = false;

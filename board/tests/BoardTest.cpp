@@ -130,6 +130,10 @@ TEST(BoardFaults, NoiseComesBeforeTheFirstEchoAndNeverLooksLikeIt)
     ASSERT_EQ(sent.size(), 6 + 256 + 2u);
     EXPECT_EQ(std::count(sent.begin(), sent.begin() + 6, 0x8E), 0);
     EXPECT_TRUE(std::equal(program.begin(), program.end(), sent.begin() + 6));
+
+    // Only once: after a power cycle the next upload is clean.
+    board.powerCycle();
+    EXPECT_EQ(upload(board, program), concat(program, kProbeGreeting));
 }
 
 TEST(BoardFaults, SilentBoardSendsNothingButStillLoads)
