@@ -99,15 +99,21 @@ void Board::runProgram(std::uint64_t target)
         cpu_->step();
         now_ = cpu_->cycles() + cpuOffset_;
         const std::uint64_t limit = std::min(target, nextEventCycle().value_or(target));
-        const std::uint64_t skip =
-            skipper_.afterStep(pcBefore, cpu_->registers(), now_, chip_.sideEffectCount(), limit);
+        const std::uint64_t skip = skipper_.afterStep(pcBefore, cpu_->registers(), now_, changeCount(), limit);
         if (skip > 0) {
             skipTo(now_ + skip);
             skipping_ = true;
-            sideEffectsAtSkip_ = chip_.sideEffectCount();
+            changesAtSkip_ = changeCount();
         }
     }
     chip_.sci().advanceTo(now_);
+}
+
+// A pass of a polling loop only repeats itself while neither the program nor the line has
+// changed anything: a character delivered after the pass read SCSR would go unnoticed.
+std::uint64_t Board::changeCount() const
+{
+    return chip_.sideEffectCount() + chip_.sci().eventCount();
 }
 
 void Board::skipTo(std::uint64_t cycle)
@@ -123,7 +129,7 @@ std::optional<std::uint64_t> Board::nextEventCycle() const
 
 bool Board::idle() const
 {
-    return !cpu_ || (skipping_ && chip_.sideEffectCount() == sideEffectsAtSkip_);
+    return !cpu_ || (skipping_ && changeCount() == changesAtSkip_);
 }
 
 void Board::sendNoise(std::uint64_t cycle)

@@ -89,6 +89,7 @@ private:
     void startProgram();
     void runProgram(std::uint64_t target);
     void skipTo(std::uint64_t cycle);
+    std::uint64_t changeCount() const;
     void collectSent();
     void sendNoise(std::uint64_t cycle);
 
@@ -102,7 +103,7 @@ private:
     std::uint64_t now_ = 0;
     std::uint64_t cpuOffset_ = 0;
     bool skipping_ = false;
-    std::uint64_t sideEffectsAtSkip_ = 0;
+    std::uint64_t changesAtSkip_ = 0;
     std::uint64_t hostLineFreeAt_ = 0;
     std::uint64_t hostBytes_ = 0;
     std::uint64_t hostBytesToProgram_ = 0;

@@ -10,27 +10,27 @@ bool sameRegisters(const Registers &a, const Registers &b)
 
 } // namespace
 
-void PollingLoopSkipper::watch(const Registers &registers, std::uint64_t now, std::uint64_t sideEffects)
+void PollingLoopSkipper::watch(const Registers &registers, std::uint64_t now, std::uint64_t changes)
 {
     watching_ = true;
     atHead_ = registers;
     cycleAtHead_ = now;
-    sideEffectsAtHead_ = sideEffects;
+    changesAtHead_ = changes;
 }
 
 std::uint64_t PollingLoopSkipper::afterStep(std::uint16_t pcBefore, const Registers &registers,
-                                            std::uint64_t now, std::uint64_t sideEffects,
+                                            std::uint64_t now, std::uint64_t changes,
                                             std::uint64_t limit)
 {
     if (watching_ && registers.pc == atHead_.pc) {
         std::uint64_t skip = 0;
         const std::uint64_t pass = now - cycleAtHead_;
-        if (sameRegisters(registers, atHead_) && sideEffects == sideEffectsAtHead_ && pass > 0 && limit > now)
+        if (sameRegisters(registers, atHead_) && changes == changesAtHead_ && pass > 0 && limit > now)
             skip = (limit - now) / pass * pass;
-        watch(registers, now + skip, sideEffects);
+        watch(registers, now + skip, changes);
         return skip;
     }
     if (registers.pc <= pcBefore)
-        watch(registers, now, sideEffects);
+        watch(registers, now, changes);
     return 0;
 }

@@ -86,12 +86,14 @@ void Sci::advanceTo(std::uint64_t cycle)
     while (!arrivals_.empty() && arrivals_.front().cycle <= cycle) {
         const Arrival arrival = arrivals_.front();
         arrivals_.pop_front();
+        ++events_;
         receive(receiveFrame(arrival.value, arrival.sender, bitCycles()));
     }
     // Each finished frame hands over to the waiting byte at the very cycle it ends, so bytes
     // written in time go out back to back.
     while (shifting_ && shiftEndsAt_ <= cycle) {
         shifting_ = false;
+        ++events_;
         startFrameIfPossible(shiftEndsAt_);
     }
 }

@@ -51,6 +51,9 @@ public:
     std::optional<std::uint64_t> nextTransmitterEvent() const;
     // The earlier of the next arrival and the next transmitter event.
     std::optional<std::uint64_t> nextEvent() const;
+    // Counts the changes the line made by itself (a character in, a frame out), so a caller
+    // can tell whether any happened over a stretch of time.
+    std::uint64_t eventCount() const { return events_; }
     // Characters that went out since the last call, oldest first.
     std::vector<SentChar> takeSent();
 
@@ -83,4 +86,5 @@ private:
     std::uint64_t shiftEndsAt_ = 0;
     std::vector<SentChar> sent_;
     std::deque<Arrival> arrivals_;
+    std::uint64_t events_ = 0;
 };

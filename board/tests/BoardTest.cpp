@@ -75,24 +75,34 @@ TEST(BoardBootstrap, StartByteAtAnotherSpeedOrFrameLeavesTheBoardWaiting)
 
 TEST(BoardTiming, SkippedWaitingGivesTheSameCyclesAsRunningEveryInstruction)
 {
-    auto replyCycles = [](std::uint64_t runStep) {
+    // How the caller slices time: one cycle at a time (nothing can be skipped), in big
+    // strides, or up to each line event exactly, as the real-time runner does.
+    enum class Slicing { EveryCycle, BigStrides, ToEachEvent };
+    auto replyCycles = [](Slicing slicing) {
         Board board;
         upload(board, probe());
         std::vector<std::uint64_t> cycles;
-        for (const std::uint64_t pause : {0u, 12'345u, 40'000u}) {
+        // At 9600 baud the characters arrive garbled, but close together, which is the point.
+        for (const auto &[pause, line] : {std::pair{0u, kBootstrapLine}, std::pair{12'345u, kMonitorLine},
+                                          std::pair{40'000u, kBootstrapLine}, std::pair{777u, kMonitorLine}}) {
             board.runUntil(board.cycles() + pause);
-            board.hostSendsByte(0x30, kBootstrapLine);
+            hostSends(board, {0x30, 0x40}, line);
             const std::uint64_t end = board.cycles() + 50'000;
-            while (board.cycles() < end)
-                board.runUntil(std::min(end, board.cycles() + runStep));
+            while (board.cycles() < end) {
+                std::uint64_t next = board.cycles() + (slicing == Slicing::EveryCycle ? 1 : 1'000'000);
+                if (slicing == Slicing::ToEachEvent)
+                    next = board.nextEventCycle().value_or(next);
+                board.runUntil(std::min(end, next));
+            }
             for (const SentChar &character : board.takeSent())
                 cycles.push_back(character.startCycle);
         }
         return cycles;
     };
-    const auto everyInstruction = replyCycles(1);
-    ASSERT_EQ(everyInstruction.size(), 3u);
-    EXPECT_EQ(replyCycles(1'000'000), everyInstruction);
+    const auto everyCycle = replyCycles(Slicing::EveryCycle);
+    ASSERT_EQ(everyCycle.size(), 8u);
+    EXPECT_EQ(replyCycles(Slicing::BigStrides), everyCycle);
+    EXPECT_EQ(replyCycles(Slicing::ToEachEvent), everyCycle);
 }
 
 TEST(BoardTiming, PollingProgramIsIdleUntilACharacterComes)
