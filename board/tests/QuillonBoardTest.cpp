@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -65,7 +66,8 @@ TEST_F(QuillonBoardTest, DumpLinkStateAndResetWorkTogether)
         std::ofstream state(path("state"));
         state << "config 0D\neeprom " << std::string(1024, 'F') << "\n";
     }
-    BoardProcess board({"--link", path("com1"), "--dump", path("dump.json"), "--state", path("state")});
+    BoardProcess board({"--link", path("com1"), "--dump", path("dump.json"), "--state", path("state"), "--trace",
+                        path("trace")});
     const std::string device = board.firstLine(kStartTimeout);
     ASSERT_EQ(fs::read_symlink(path("com1")).string(), device);
 
@@ -96,6 +98,53 @@ TEST_F(QuillonBoardTest, DumpLinkStateAndResetWorkTogether)
     std::string key, config;
     state >> key >> config;
     EXPECT_EQ(config, "0D");
+
+    // The trace has every byte both ways, in time order.
+    std::ifstream trace(path("trace"));
+    std::map<std::string, int> count;
+    double seconds = 0, previous = 0;
+    std::string direction, value;
+    while (trace >> seconds >> direction >> value) {
+        ++count[direction];
+        EXPECT_GE(seconds, previous) << direction << " " << value;
+        previous = seconds;
+    }
+    EXPECT_EQ(count["host>board"], 257);
+    EXPECT_EQ(count["board>host"], 258);
+}
+
+TEST_F(QuillonBoardTest, ConfigComesFromTheOptionTheStateFileOrTheStuckFault)
+{
+    {
+        std::ofstream state(path("state"));
+        state << "config 05\neeprom " << std::string(1024, 'F') << "\n";
+    }
+    struct Case {
+        std::vector<std::string> arguments;
+        const char *config;
+    };
+    const Case cases[] = {
+        {{}, "0F"},
+        {{"--config", "0d"}, "0D"},
+        {{"--config", "0D", "--state", path("state")}, "05"},
+        {{"--config", "0D", "--fault", "config-stuck=42"}, "42"},
+    };
+    for (const Case &c : cases) {
+        auto arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--dump", path("dump.json")});
+        BoardProcess board(arguments);
+        board.firstLine(kStartTimeout);
+        EXPECT_EQ(field(dumpNow(board), "config"), c.config);
+    }
+}
+
+TEST_F(QuillonBoardTest, SighupPowerCyclesWithFreshRandomRam)
+{
+    BoardProcess board({"--dump", path("dump.json")});
+    board.firstLine(kStartTimeout);
+    const std::string before = field(dumpNow(board), "ram");
+    board.signal(SIGHUP);
+    EXPECT_TRUE(eventually([&] { return field(dumpNow(board), "ram") != before; }, kReplyTimeout));
 }
 
 TEST_F(QuillonBoardTest, FaultOptionsReachTheLine)
