@@ -47,7 +47,16 @@ public:
     void powerCycle();
     std::uint64_t powerCycles() const { return powerCycles_; }
     BoardSnapshot snapshot() const;
-    // EEPROM and CONFIG as programmed (not as a stuck CONFIG fault reads), for --state.
+    // Runs `inspect(board)` with the board held still, for a look at anything the snapshot
+    // leaves out (cycles, the CPU's registers, a peripheral register).
+    template <typename Inspect>
+    auto withBoard(Inspect inspect)
+    {
+        std::lock_guard lock(mutex_);
+        return inspect(board_);
+    }
+    // EEPROM and CONFIG for --state: restored before start, and CONFIG as programmed (not as a
+    // stuck CONFIG fault makes it read).
     void restoreNonVolatile(const std::array<std::uint8_t, Eeprom::kSize> &eeprom, std::uint8_t config);
     std::uint8_t programmedConfig() const;
     // The unplug fault has fired and the pseudo-terminal is gone.

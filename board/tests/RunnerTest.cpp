@@ -46,6 +46,7 @@ TEST(Runner, UploadThroughThePtyIsEchoedAtLineSpeedAndTheProgramAnswers)
     again.send({0x10});
     EXPECT_EQ(again.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x11});
     EXPECT_EQ(runner.snapshot().mode, "expanded");
+    EXPECT_TRUE(runner.withBoard([](Board &board) { return board.programRunning(); }));
 }
 
 TEST(Runner, StartByteAtTheWrongSpeedOrFrameGetsNoEcho)
