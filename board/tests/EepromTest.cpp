@@ -110,6 +110,29 @@ TEST_F(EepromTest, BprotBitsProtectTheirBlockAndPtconProtectsConfig)
     }
 }
 
+TEST_F(EepromTest, RowAndBulkEraseCoverTheirCells)
+{
+    struct Case {
+        std::uint8_t mode;
+        std::uint16_t latched;
+        std::uint16_t firstErased, lastErased;
+    };
+    const Case cases[] = {
+        {kByteErase, 0xB655, 0xB655, 0xB655},
+        {Eeprom::ROW | Eeprom::ERASE | Eeprom::EELAT, 0xB655, 0xB650, 0xB65F},
+        {Eeprom::ERASE | Eeprom::EELAT, 0xB655, 0xB600, 0xB7FF},
+    };
+    for (const Case &c : cases) {
+        for (std::uint16_t address = 0xB600; address < 0xB800; ++address)
+            pulse(kProgram, address, 0x00);
+        pulse(c.mode, c.latched, 0x00);
+        for (std::uint16_t address = 0xB600; address < 0xB800; ++address) {
+            const bool erased = address >= c.firstErased && address <= c.lastErased;
+            ASSERT_EQ(chip.read(address, now), erased ? 0xFF : 0x00) << std::hex << int(c.mode) << " at " << address;
+        }
+    }
+}
+
 TEST_F(EepromTest, ConfigIsProgrammedLikeAnEepromByteAndReadsBackAsProgrammed)
 {
     eraseAndProgram(kConfig, 0x0D);
