@@ -19,14 +19,20 @@ Board::Board(const BoardOptions &options)
     powerCycle();
 }
 
-void Board::powerCycle()
+void Board::reset()
 {
     cpu_.reset();
     skipper_.forget();
     skipping_ = false;
     hostBytesToProgram_ = 0;
-    chip_.powerOn(now_, random_);
+    chip_.reset(now_);
     loader_.start(chip_, now_);
+}
+
+void Board::powerCycle()
+{
+    chip_.powerOn(now_, random_);
+    reset();
 }
 
 void Board::restoreNonVolatile(const std::array<std::uint8_t, Eeprom::kSize> &eeprom, std::uint8_t config)

@@ -1,6 +1,6 @@
 #pragma once
 // The virtual Quillon board, synchronous and unpaced: the chip, its CPU, the bootstrap loader
-// that runs after every power-on, and the serial line to the host with its injected faults.
+// that runs after every reset, and the serial line to the host with its injected faults.
 // Time is the E-cycle count; nothing here sleeps, starts threads or touches a terminal, so
 // tests can drive it cycle-exactly and the real-time runner only has to feed it.
 //
@@ -29,8 +29,11 @@ public:
     Board(const Board &) = delete;
     Board &operator=(const Board &) = delete;
 
-    // The user's power cycle with the STOP button held: bootstrap mode, fresh random RAM,
-    // EEPROM and CONFIG kept. Characters still on the line are lost; the clock runs on.
+    // The user's reset with the STOP button held, the board staying powered: bootstrap mode,
+    // RAM and external RAM keep what they held (so a dump after it still shows the last
+    // download), EEPROM and CONFIG too. Characters still on the line are lost; the clock runs on.
+    void reset();
+    // Power off and on into bootstrap mode: as reset, but RAM and external RAM hold random bytes.
     void powerCycle();
 
     // The host starts a character now, or right after the ones it sent before if they are

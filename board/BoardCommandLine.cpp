@@ -9,7 +9,8 @@ const char *const kBoardUsage =
     "usage: quillon-board [--link PATH] [--config HH] [--state FILE] [--dump FILE] [--trace FILE]\n"
     "                     [--auto-reset] [--seed N] [--fault FAULT]...\n"
     "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH\n"
-    "Prints the pseudo-terminal's path. Power cycle: SIGHUP or a line 'reset' on standard input.\n"
+    "Prints the pseudo-terminal's path. Reset into bootstrap mode: SIGHUP or a line 'reset' on\n"
+    "standard input.\n"
     "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n";
 
 namespace {

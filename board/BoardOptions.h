@@ -1,7 +1,7 @@
 #pragma once
 // How a virtual board is built: the CONFIG value it starts with, the seed of its power-on RAM
 // contents, and the faults it injects for reliability tests. The counted faults and the noise
-// count from the board's creation and fire once, so a host that retries after a power cycle
+// count from the board's creation and fire once, so a host that retries after a reset
 // can succeed; silent, unplug and config-stuck last.
 #include <cstdint>
 #include <optional>

@@ -64,9 +64,9 @@ void reportFailure(Action action)
     }
 }
 
-void powerCycle(const BoardCommandLine &line, VirtualBoardRunner &runner)
+void reset(const BoardCommandLine &line, VirtualBoardRunner &runner)
 {
-    runner.powerCycle();
+    runner.reset();
     reportFailure([&] { saveState(line, runner); });
 }
 
@@ -80,7 +80,7 @@ void serve(const BoardCommandLine &line, VirtualBoardRunner &runner, int signals
         if (poll(fds, 2, -1) < 0)
             continue;
         if (fds[1].revents && readResetLine(pending, stdinOpen))
-            powerCycle(line, runner);
+            reset(line, runner);
         if (!(fds[0].revents & POLLIN))
             continue;
         signalfd_siginfo info{};
@@ -89,7 +89,7 @@ void serve(const BoardCommandLine &line, VirtualBoardRunner &runner, int signals
         if (info.ssi_signo == SIGUSR1)
             reportFailure([&] { writeDump(line, runner); });
         else if (info.ssi_signo == SIGHUP)
-            powerCycle(line, runner);
+            reset(line, runner);
         else
             return;
     }

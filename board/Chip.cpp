@@ -27,6 +27,11 @@ void Chip::powerOn(std::uint64_t cycle, std::mt19937 &random)
     auto randomByte = [&random] { return static_cast<std::uint8_t>(random()); };
     std::generate(ram_.begin(), ram_.end(), randomByte);
     std::generate(externalRam_.begin(), externalRam_.end(), randomByte);
+    reset(cycle);
+}
+
+void Chip::reset(std::uint64_t cycle)
+{
     plainRegisters_.fill(0);
     hprio_ = kHprioBootstrap;
     sci_.reset();

@@ -36,9 +36,11 @@ public:
 
     explicit Chip(std::optional<std::uint8_t> configStuck = std::nullopt) : eeprom_(configStuck) {}
 
-    // Power on in special bootstrap mode: RAM and external RAM hold random bytes, the
-    // registers take their reset values, EEPROM and CONFIG keep their contents.
+    // Power on in special bootstrap mode: RAM and external RAM hold random bytes, then as reset.
     void powerOn(std::uint64_t cycle, std::mt19937 &random);
+    // Reset into special bootstrap mode: the registers take their reset values; RAM, external
+    // RAM, EEPROM and CONFIG keep their contents.
+    void reset(std::uint64_t cycle);
 
     std::uint8_t read(std::uint16_t address, std::uint64_t cycle) override;
     void write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle) override;

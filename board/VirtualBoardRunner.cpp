@@ -63,21 +63,21 @@ std::string VirtualBoardRunner::devicePath() const
     return pty_ ? pty_->devicePath() : std::string();
 }
 
-void VirtualBoardRunner::powerCycle()
+void VirtualBoardRunner::reset()
 {
     {
         std::lock_guard lock(mutex_);
-        powerCycleLocked();
+        resetLocked();
     }
     wake();
 }
 
-// The power cut also stops whatever was still going out on the line.
-void VirtualBoardRunner::powerCycleLocked()
+// The reset also stops whatever was still going out on the line.
+void VirtualBoardRunner::resetLocked()
 {
-    board_.powerCycle();
+    board_.reset();
     toHost_.clear();
-    ++powerCycles_;
+    ++resets_;
 }
 
 BoardSnapshot VirtualBoardRunner::snapshot() const
@@ -158,7 +158,7 @@ void VirtualBoardRunner::serviceLine()
         pty_->disconnect();
         toHost_.clear();
     } else if (hostClosed && options_.autoReset && board_.programRunning() && board_.hostBytesToProgram() > 0) {
-        powerCycleLocked();
+        resetLocked();
     }
 }
 

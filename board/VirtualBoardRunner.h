@@ -21,7 +21,7 @@
 #include <vector>
 
 struct RunnerOptions {
-    // Power-cycle whenever the host closes the port after the loaded program has heard from it.
+    // Reset whenever the host closes the port after the loaded program has heard from it.
     bool autoReset = false;
     // When set, every byte is logged there with its time and direction.
     std::string tracePath;
@@ -44,8 +44,9 @@ public:
     // The slave device the host opens, e.g. /dev/pts/3.
     std::string devicePath() const;
 
-    void powerCycle();
-    std::uint64_t powerCycles() const { return powerCycles_; }
+    // The STOP-button reset into bootstrap mode (see Board::reset), and how many there were.
+    void reset();
+    std::uint64_t resets() const { return resets_; }
     BoardSnapshot snapshot() const;
     // Runs `inspect(board)` with the board held still, for a look at anything the snapshot
     // leaves out (cycles, the CPU's registers, a peripheral register).
@@ -64,7 +65,7 @@ public:
 
 private:
     void run();
-    void powerCycleLocked();
+    void resetLocked();
     void serviceLine();
     void deliverToHost(const LineSettings &hostLine);
     void takeFromHost(const LineSettings &hostLine);
@@ -81,7 +82,7 @@ private:
     std::thread thread_;
     int wakeFd_ = -1;
     std::atomic<bool> stopping_{false};
-    std::atomic<std::uint64_t> powerCycles_{0};
+    std::atomic<std::uint64_t> resets_{0};
     std::chrono::steady_clock::time_point startTime_;
     std::uint64_t startCycle_ = 0;
 };

@@ -114,6 +114,20 @@ TEST(BoardTiming, PollingProgramIsIdleUntilACharacterComes)
     EXPECT_FALSE(board.nextEventCycle().has_value());
 }
 
+TEST(BoardPower, ResetReturnsToBootstrapKeepingAllMemory)
+{
+    Board board;
+    upload(board, probe());
+    const BoardSnapshot before = board.snapshot();
+    board.reset();
+    EXPECT_FALSE(board.programRunning());
+    const BoardSnapshot after = board.snapshot();
+    EXPECT_EQ(after.mode, "bootstrap");
+    EXPECT_EQ(after.ram, before.ram);
+    EXPECT_EQ(after.extram, before.extram);
+    EXPECT_EQ(upload(board, probe()), concat(probe(), kProbeGreeting));
+}
+
 TEST(BoardPower, PowerCycleReturnsToBootstrapWithEepromKept)
 {
     Board board;
@@ -121,9 +135,11 @@ TEST(BoardPower, PowerCycleReturnsToBootstrapWithEepromKept)
     cells.fill(0xA5);
     board.restoreNonVolatile(cells, 0x0D);
     upload(board, probe());
+    const auto extramBefore = board.snapshot().extram;
     board.powerCycle();
     EXPECT_FALSE(board.programRunning());
     const BoardSnapshot snapshot = board.snapshot();
+    EXPECT_NE(snapshot.extram, extramBefore) << "external RAM holds fresh random bytes";
     EXPECT_EQ(snapshot.mode, "bootstrap");
     EXPECT_EQ(snapshot.config, 0x0D);
     EXPECT_EQ(snapshot.eeprom, cells);
@@ -141,8 +157,8 @@ TEST(BoardFaults, NoiseComesBeforeTheFirstEchoAndNeverLooksLikeIt)
     EXPECT_EQ(std::count(sent.begin(), sent.begin() + 6, 0x8E), 0);
     EXPECT_TRUE(std::equal(program.begin(), program.end(), sent.begin() + 6));
 
-    // Only once: after a power cycle the next upload is clean.
-    board.powerCycle();
+    // Only once: after a reset the next upload is clean.
+    board.reset();
     EXPECT_EQ(upload(board, program), concat(program, kProbeGreeting));
 }
 

@@ -88,8 +88,10 @@ TEST_F(QuillonBoardTest, DumpLinkStateAndResetWorkTogether)
     EXPECT_EQ(hexAt(extram, 0), "22");
     EXPECT_EQ(hexAt(extram, 0x7FFF), "99");
 
+    // The reset the user makes with STOP held keeps the board powered: RAM keeps the download.
     board.input("reset\n");
     EXPECT_TRUE(eventually([&] { return field(dumpNow(board), "mode") == "bootstrap"; }, kUploadTimeout));
+    EXPECT_EQ(field(dumpNow(board), "extram"), extram);
 
     board.signal(SIGTERM);
     EXPECT_EQ(board.exitCode(kStartTimeout), 0);
@@ -138,13 +140,19 @@ TEST_F(QuillonBoardTest, ConfigComesFromTheOptionTheStateFileOrTheStuckFault)
     }
 }
 
-TEST_F(QuillonBoardTest, SighupPowerCyclesWithFreshRandomRam)
+TEST_F(QuillonBoardTest, SighupResetsTheBootstrapLoader)
 {
-    BoardProcess board({"--dump", path("dump.json")});
-    board.firstLine(kStartTimeout);
-    const std::string before = field(dumpNow(board), "ram");
+    BoardProcess board({});
+    HostPort host(board.firstLine(kStartTimeout), B1200);
+    host.send({0xFF, 0x8E});
+    EXPECT_EQ(host.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x8E});
     board.signal(SIGHUP);
-    EXPECT_TRUE(eventually([&] { return field(dumpNow(board), "ram") != before; }, kReplyTimeout));
+    // Give the signal time to land: a byte sent meanwhile must get no echo either way.
+    EXPECT_TRUE(host.receive(1, kReplyTimeout / 5).empty());
+    host.send({0x00});
+    EXPECT_TRUE(host.receive(1, kReplyTimeout).empty()) << "the loader waits for a start byte again";
+    host.send({0xFF, 0x8E});
+    EXPECT_EQ(host.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x8E});
 }
 
 TEST_F(QuillonBoardTest, FaultOptionsReachTheLine)

@@ -65,7 +65,7 @@ TEST(Runner, StartByteAtTheWrongSpeedOrFrameGetsNoEcho)
     }
 }
 
-TEST(Runner, AutoResetPowerCyclesWhenTheHostClosesAfterTalkingToTheProgram)
+TEST(Runner, AutoResetResetsWhenTheHostClosesAfterTalkingToTheProgram)
 {
     RunnerOptions options;
     options.autoReset = true;
@@ -77,13 +77,13 @@ TEST(Runner, AutoResetPowerCyclesWhenTheHostClosesAfterTalkingToTheProgram)
         ASSERT_EQ(host.receive(258, kUploadTimeout).size(), 258u);
     }
     // The close after the upload alone does not count: the program has heard nothing yet.
-    EXPECT_FALSE(eventually([&] { return runner.powerCycles() > 0; }, 100ms));
+    EXPECT_FALSE(eventually([&] { return runner.resets() > 0; }, 100ms));
     {
         HostPort host(runner.devicePath(), B1200);
         host.send({0x20});
         ASSERT_EQ(host.receive(1, kReplyTimeout).size(), 1u);
     }
-    EXPECT_TRUE(eventually([&] { return runner.powerCycles() == 1; }, kReplyTimeout));
+    EXPECT_TRUE(eventually([&] { return runner.resets() == 1; }, kReplyTimeout));
     EXPECT_EQ(runner.snapshot().mode, "bootstrap");
 
     // A close followed at once by the next download's open still counts.
@@ -94,7 +94,7 @@ TEST(Runner, AutoResetPowerCyclesWhenTheHostClosesAfterTalkingToTheProgram)
     ASSERT_EQ(host->receive(1, kReplyTimeout).size(), 1u);
     host.reset();
     HostPort next(runner.devicePath(), B1200);
-    EXPECT_TRUE(eventually([&] { return runner.powerCycles() == 2; }, kReplyTimeout));
+    EXPECT_TRUE(eventually([&] { return runner.resets() == 2; }, kReplyTimeout));
     next.send(startAndProgram());
     EXPECT_EQ(next.receive(258, kUploadTimeout).size(), 258u);
 }
