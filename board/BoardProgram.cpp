@@ -8,6 +8,7 @@
 #include <iostream>
 #include <poll.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +33,10 @@ void makeLink(const std::string &linkPath, const std::string &target)
 {
     if (linkPath.empty())
         return;
+    // A link left by an earlier board is replaced; anything else at that path is not ours.
+    struct stat info {};
+    if (lstat(linkPath.c_str(), &info) == 0 && !S_ISLNK(info.st_mode))
+        throw EInOutError(linkPath + " exists and is not a symbolic link");
     unlink(linkPath.c_str());
     if (symlink(target.c_str(), linkPath.c_str()) != 0)
         throw EInOutError("cannot create link " + linkPath);

@@ -177,6 +177,18 @@ TEST_F(QuillonBoardTest, FaultOptionsReachTheLine)
     }
 }
 
+TEST_F(QuillonBoardTest, LinkNeverReplacesAFileThatIsNotALink)
+{
+    std::ofstream(path("precious")) << "keep me";
+    BoardProcess board({"--link", path("precious")});
+    EXPECT_NE(board.firstLine(kStartTimeout).find("not a symbolic link"), std::string::npos);
+    EXPECT_EQ(board.exitCode(kStartTimeout), 1);
+    std::ifstream file(path("precious"));
+    std::string text;
+    std::getline(file, text);
+    EXPECT_EQ(text, "keep me");
+}
+
 TEST_F(QuillonBoardTest, BadArgumentsAreRefusedWithAReason)
 {
     for (const std::vector<std::string> &arguments :
