@@ -1,0 +1,155 @@
+// The window's two action buttons, end to end: the test answers the file dialog and the
+// message boxes as a user would, and the virtual board, running in real time with the real
+// monitor, must end up holding the program.
+#include "board/VirtualBoardRunner.h"
+#include "settings/SettingsPath.h"
+#include "ui/BootLd_.h"
+#include "ui/MessageBoxes.h"
+#include "ui/QuillonApplication.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t kConfig = 0x0F;
+// While the command runs, a second click comes this long after the first.
+constexpr auto kSecondClickAfter = 500ms;
+
+std::vector<std::uint8_t> readBinary(const char *path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Stands in for the user at every message box: Yes to the set-up question, OK to the rest,
+// noting each box's text and the window's height while it was up.
+class TUserAtBoxes final : public TMessageBoxRunner {
+public:
+    explicit TUserAtBoxes(const TDownloadForm &form) : form_(form) { setMessageBoxRunner(this); }
+    ~TUserAtBoxes() override { setMessageBoxRunner(nullptr); }
+    int run(QMessageBox &box) override
+    {
+        shown.push_back({box.text().toStdString(), form_.clientHeight()});
+        for (QAbstractButton *button : box.buttons())
+            if (button->text() == QStringLiteral("&Yes"))
+                button->click();
+        return QMessageBox::Ok;
+    }
+
+    struct TShown {
+        std::string text;
+        int windowHeight;
+    };
+    std::vector<TShown> shown;
+
+private:
+    const TDownloadForm &form_;
+};
+
+class WindowDownload : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        BoardOptions options;
+        options.config = kConfig;
+        board = std::make_unique<VirtualBoardRunner>(options);
+        board->start();
+        // COM 1 of the window leads to the virtual board.
+        const std::string ini = folder.filePath(QStringLiteral("Tarn_XP.ini")).toStdString();
+        std::ofstream(ini) << "[Ports]\nCOM1=" << board->devicePath() << "\n[Settings]\nPort=1\nConfigReg=" << int(kConfig)
+                           << "\n";
+        setSettingsFilePath(ini);
+        form = std::make_unique<TDownloadForm>();
+        form->show();
+    }
+    void TearDown() override { form.reset(); }
+
+    // Clicks the button and picks the file in the dialog; a second click comes while the
+    // command runs. Returns how many file dialogs came up.
+    int clickAndChoose(QPushButton &button, const QString &file)
+    {
+        int dialogs = 0;
+        QTimer watcher;
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible()) {
+                ++dialogs;
+                // Typed into the name field, as a user would; selectFile leaves a focused field alone.
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(file);
+                static_cast<QDialog *>(dialog)->accept();  // the Open button, as the user would
+            }
+        });
+        watcher.start();
+        QTimer::singleShot(kSecondClickAfter, &button, [&] { button.click(); });
+        button.click();
+        return dialogs;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<VirtualBoardRunner> board;
+    std::unique_ptr<TDownloadForm> form;
+};
+
+QPushButton &actionButton(TDownloadForm &form, const char *name)
+{
+    auto *button = form.findChild<QPushButton *>(QString::fromLatin1(name));
+    if (!button)
+        throw std::runtime_error(std::string("no button ") + name);
+    return *button;
+}
+
+TEST_F(WindowDownload, DownloadToBoardPutsTheProgramIntoRam)
+{
+    TUserAtBoxes user(*form);
+    EXPECT_EQ(clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19)), 1);
+
+    ASSERT_EQ(user.shown.size(), 2u);
+    EXPECT_TRUE(user.shown[0].text.starts_with("Set up the Quillon by:"));
+    EXPECT_EQ(user.shown[1].text, "File downloaded. Reset (Turn ON, then OFF) the Quillon.");
+    EXPECT_EQ(user.shown[1].windowHeight, form->idleHeight());
+    const auto image = readBinary(EXAMPLE_HELLO_BIN);
+    const auto extram = board->snapshot().extram;
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (EXAMPLE_HELLO_BASE - 0x8000)));
+    EXPECT_EQ(form->monitorGauge().value(), 255);
+    EXPECT_EQ(form->programGauge().value(), int(image.size()));
+}
+
+TEST_F(WindowDownload, BurnToBoardPutsTheProgramIntoEeprom)
+{
+    TUserAtBoxes user(*form);
+    EXPECT_EQ(clickAndChoose(actionButton(*form, "BurnBtn"), QStringLiteral(EXAMPLE_ECHO_S19)), 1);
+
+    ASSERT_EQ(user.shown.size(), 2u);
+    EXPECT_EQ(user.shown[1].text, "File downloaded. Reset (Turn ON, then OFF) the Quillon.");
+    const auto image = readBinary(EXAMPLE_ECHO_BIN);
+    const auto eeprom = board->snapshot().eeprom;
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (EXAMPLE_ECHO_BASE - 0xB600)));
+    EXPECT_EQ(form->clientHeight(), form->idleHeight());
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    TQuillonApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
