@@ -8,7 +8,9 @@
 #include "ui/QuillonApplication.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -35,18 +37,35 @@ std::vector<std::uint8_t> readBinary(const char *path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Stands in for the user at every message box: Yes to the set-up question, OK to the rest,
-// noting each box's text and the window's height while it was up.
+// How the user answers the set-up question.
+enum class TAnswer { Yes, No, Escape, CloseFromTitleBar };
+
+// Stands in for the user at every message box: answers the set-up question, OKs the rest, and
+// notes each box's text and the window's height while it was up.
 class TUserAtBoxes final : public TMessageBoxRunner {
 public:
-    explicit TUserAtBoxes(const TDownloadForm &form) : form_(form) { setMessageBoxRunner(this); }
+    explicit TUserAtBoxes(const TDownloadForm &form, TAnswer answer = TAnswer::Yes) : form_(form), answer_(answer)
+    {
+        setMessageBoxRunner(this);
+    }
     ~TUserAtBoxes() override { setMessageBoxRunner(nullptr); }
     int run(QMessageBox &box) override
     {
         shown.push_back({box.text().toStdString(), form_.clientHeight()});
-        for (QAbstractButton *button : box.buttons())
-            if (button->text() == QStringLiteral("&Yes"))
-                button->click();
+        if (box.buttons().size() < 2)
+            return QMessageBox::Ok;
+        box.show();  // a box finds its escape button when it is shown
+        switch (answer_) {
+        case TAnswer::Yes: clickButton(box, "&Yes"); break;
+        case TAnswer::No: clickButton(box, "&No"); break;
+        case TAnswer::Escape: {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&box, &escape);
+            break;
+        }
+        case TAnswer::CloseFromTitleBar: box.close(); break;
+        }
+        box.hide();
         return QMessageBox::Ok;
     }
 
@@ -57,7 +76,15 @@ public:
     std::vector<TShown> shown;
 
 private:
+    static void clickButton(QMessageBox &box, const char *text)
+    {
+        for (QAbstractButton *button : box.buttons())
+            if (button->text() == QLatin1String(text))
+                button->click();
+    }
+
     const TDownloadForm &form_;
+    TAnswer answer_;
 };
 
 class WindowDownload : public testing::Test {
@@ -142,6 +169,47 @@ TEST_F(WindowDownload, BurnToBoardPutsTheProgramIntoEeprom)
     EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (EXAMPLE_ECHO_BASE - 0xB600)));
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
 }
+
+// Closing the window mid-command lets the command finish, and its closing message does not
+// wait for anyone.
+TEST_F(WindowDownload, ClosingTheWindowLetsTheCommandFinishWithoutItsMessage)
+{
+    TUserAtBoxes user(*form);
+    QTimer::singleShot(kSecondClickAfter, form.get(), [this] { form->close(); });
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19));
+
+    ASSERT_EQ(user.shown.size(), 1u) << "a message box waited after the window was closed";
+    const auto image = readBinary(EXAMPLE_HELLO_BIN);
+    const auto extram = board->snapshot().extram;
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (EXAMPLE_HELLO_BASE - 0x8000)));
+}
+
+struct AnswerCase {
+    const char *name;
+    TAnswer answer;
+    std::string outcome;
+};
+
+void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
+
+class SetupQuestion : public WindowDownload, public testing::WithParamInterface<AnswerCase> {};
+
+// With no port selected, a command that goes on past the question stops at once at the port.
+TEST_P(SetupQuestion, OnlyAnExplicitNoStopsTheCommand)
+{
+    form->findChild<QComboBox *>(QStringLiteral("cboPort"))->setCurrentIndex(-1);
+    TUserAtBoxes user(*form, GetParam().answer);
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19));
+    ASSERT_EQ(user.shown.size(), 2u);
+    EXPECT_EQ(user.shown[1].text, GetParam().outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SetupQuestion,
+                         testing::Values(AnswerCase{"Yes", TAnswer::Yes, "Cannot Open Port"},
+                                         AnswerCase{"No", TAnswer::No, "Prepare the Quillon and try again"},
+                                         AnswerCase{"Escape", TAnswer::Escape, "Prepare the Quillon and try again"},
+                                         AnswerCase{"CloseFromTitleBar", TAnswer::CloseFromTitleBar, "Cannot Open Port"}),
+                         [](const testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
 
