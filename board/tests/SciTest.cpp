@@ -63,7 +63,7 @@ TEST_F(SciTest, RdrfRisesTheCycleTheStopBitEnds)
     EXPECT_EQ(chip.read(kScdr, arrival + 1), 0x3C);
 }
 
-TEST_F(SciTest, RdrfClearsOnlyBySccrReadThenScdrRead)
+TEST_F(SciTest, RdrfClearsOnlyByScsrReadThenScdrRead)
 {
     const std::uint64_t arrival = hostSends(0x55, 0);
     EXPECT_EQ(chip.read(kScdr, arrival), 0x55);  // no SCSR read first: RDRF stays
