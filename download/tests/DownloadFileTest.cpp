@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -36,9 +37,10 @@ std::string s1Record(int address, int first, int last)
     return record + text + "\n";
 }
 
+// Named per process: ctest runs the cases of this file as separate processes side by side.
 std::string writeFile(const std::string &name, const std::string &contents)
 {
-    const std::string path = testing::TempDir() + name;
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     std::ofstream(path) << contents;
     return path;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(CliOnVirtualBoard, SeveralBlocksIntoRam)
         for (int a = first; a <= last; ++a)
             expected[a - kExternalBase] = PatternByte(a);
     }
-    const std::string path = testing::TempDir() + "blocks.S19";
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-blocks.S19";
     std::ofstream(path) << records;
 
     const TCliRun run = download("download", "0C", path);
@@ -157,6 +158,7 @@ struct ArgumentCase {
 
 void PrintTo(const ArgumentCase &c, std::ostream *os) { *os << c.name; }
 
+// Every row names port and CONFIG, so no settings file beside the program is read.
 class CliWithoutBoard : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(CliWithoutBoard, ExitsWithItsCodeAndSaysWhy)
@@ -170,13 +172,13 @@ TEST_P(CliWithoutBoard, ExitsWithItsCodeAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CliWithoutBoard,
     testing::Values(
-        ArgumentCase{"AnsweredNo", {"download", "--port", "/dev/null", EXAMPLE_HELLO_S19}, "n\n", 1,
+        ArgumentCase{"AnsweredNo", {"download", "--port", "/dev/null", "--config", "0C", EXAMPLE_HELLO_S19}, "n\n", 1,
                      "Prepare the Quillon and try again\n"},
-        ArgumentCase{"NoAnswerAtAll", {"burn", "--port", "/dev/null", EXAMPLE_HELLO_S19}, "", 1,
+        ArgumentCase{"NoAnswerAtAll", {"burn", "--port", "/dev/null", "--config", "0C", EXAMPLE_HELLO_S19}, "", 1,
                      "Prepare the Quillon and try again\n"},
-        ArgumentCase{"MissingFile", {"download", "--port", "/dev/null", "--yes", "/no/such.S19"}, "", 1,
+        ArgumentCase{"MissingFile", {"download", "--port", "/dev/null", "--config", "0C", "--yes", "/no/such.S19"}, "", 1,
                      "Cannot Open File: /no/such.S19\n"},
-        ArgumentCase{"NotASerialPort", {"download", "--port", "/dev/null", "--yes", EXAMPLE_HELLO_S19}, "", 1,
+        ArgumentCase{"NotASerialPort", {"download", "--port", "/dev/null", "--config", "0C", "--yes", EXAMPLE_HELLO_S19}, "", 1,
                      "Cannot Open Port\n"},
         ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "[--yes] FILE\n"},
         ArgumentCase{"PortZero", {"download", "--port", "0", "f.S19"}, "", 2, "[--yes] FILE\n"},
