@@ -39,6 +39,12 @@ TConversation &TConversation::Board(const TBytes &bytes)
     return *this;
 }
 
+TConversation &TConversation::HangUp()
+{
+    replies_.push_back({hostBytes_.size(), {}, true});
+    return *this;
+}
+
 TBytes TConversation::HostBytesUpTo(std::size_t count) const
 {
     return TBytes(hostBytes_.begin(), hostBytes_.begin() + std::min(count, hostBytes_.size()));
@@ -61,7 +67,8 @@ TScriptedPeer::~TScriptedPeer()
     if (player_.joinable())
         Finish();
     ::close(slave_);
-    ::close(master_);
+    if (master_ >= 0)
+        ::close(master_);
 }
 
 void TScriptedPeer::Play(const TConversation &conversation)
@@ -86,7 +93,7 @@ void TScriptedPeer::run(std::vector<TConversation::Reply> replies)
 {
     std::size_t nextReply = 0;
     bool draining = false;
-    for (;;) {
+    while (master_ >= 0) {
         // Whatever the host wrote before it returned is already readable here, so one last
         // look after the stop request collects all of it.
         if (stop_)
@@ -103,7 +110,13 @@ void TScriptedPeer::run(std::vector<TConversation::Reply> replies)
         } else if (draining) {
             return;
         }
-        while (nextReply < replies.size() && replies[nextReply].afterHostBytes <= received_.size())
-            writeAll(master_, replies[nextReply++].bytes);
+        while (master_ >= 0 && nextReply < replies.size() && replies[nextReply].afterHostBytes <= received_.size()) {
+            const TConversation::Reply &reply = replies[nextReply++];
+            writeAll(master_, reply.bytes);
+            if (reply.hangUp) {
+                ::close(master_);
+                master_ = -1;
+            }
+        }
     }
 }

@@ -20,10 +20,13 @@ public:
     struct Reply {
         std::size_t afterHostBytes;
         TBytes bytes;
+        bool hangUp = false;
     };
 
     TConversation &Host(const TBytes &bytes);
     TConversation &Board(const TBytes &bytes);
+    // The line goes away at this point, as when a USB adapter is pulled out.
+    TConversation &HangUp();
 
     const TBytes &HostBytes() const { return hostBytes_; }
     const std::vector<Reply> &Replies() const { return replies_; }

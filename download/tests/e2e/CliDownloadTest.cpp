@@ -158,7 +158,8 @@ struct ArgumentCase {
 
 void PrintTo(const ArgumentCase &c, std::ostream *os) { *os << c.name; }
 
-// Every row names port and CONFIG, so no settings file beside the program is read.
+// Rows that get past the arguments name port and CONFIG, so no settings file beside the
+// program is read.
 class CliWithoutBoard : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(CliWithoutBoard, ExitsWithItsCodeAndSaysWhy)
