@@ -18,8 +18,8 @@ constexpr int kFirstReadAtSent = 5;
 // Bytes the board sends before its first echo are skipped, but only while the sent count is
 // at most this: seven reads in all, after which the board is taken as not answering.
 constexpr int kLastSyncAtSent = 11;
-// A failure found this late concerns only the last few echoes, all of whose bytes have been
-// sent; it is not worth failing the upload for.
+// A failure found this late concerns the echoes of bytes 250-254: zero fill at the top of the
+// chip's RAM, where the monitor's stack lives, so a wrong byte there does no harm.
 constexpr int kIgnoreFailuresFromSent = 255;
 constexpr int kGaugeMax = 255;
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::uint16_t kMonitorBaud = 9600;
 constexpr std::uint16_t kConfigAddress = 0x103F;
-// The monitor answers a CONFIG read or program one character time after the frame.
+// A short pause after a CONFIG frame before its reply is read; the reads wait for it anyway.
 constexpr std::chrono::milliseconds kConfigReplyWait{1};
 // Replies looked at for the wanted CONFIG value before giving up on it.
 constexpr int kConfigReplyReads = 6;
