@@ -2,6 +2,9 @@
 
 #include "link/monitor/MonitorCode.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 TBytes header(std::uint8_t command, int address, int count)
 {
@@ -18,6 +21,27 @@ void LoadPattern(T64k &mem, int first, int last)
 {
     for (int a = first; a <= last; ++a)
         mem.SetByte(std::uint16_t(a), PatternByte(a));
+}
+
+std::string PatternS1Records(int first, int last)
+{
+    std::string text;
+    char field[16];
+    for (int a = first; a <= last; a += 16) {
+        const int end = std::min(a + 15, last);
+        const int count = end - a + 1 + 3;  // data, address, checksum
+        int sum = count + (a >> 8) + (a & 0xFF);
+        std::snprintf(field, sizeof field, "S1%02X%04X", count, a);
+        text += field;
+        for (int b = a; b <= end; ++b) {
+            std::snprintf(field, sizeof field, "%02X", PatternByte(b));
+            text += field;
+            sum += PatternByte(b);
+        }
+        std::snprintf(field, sizeof field, "%02X\n", ~sum & 0xFF);
+        text += field;
+    }
+    return text;
 }
 
 TConversation BootstrapBoard(const TBytes &noise, std::optional<int> wrongEchoOf)

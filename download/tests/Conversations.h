@@ -5,12 +5,15 @@
 #include "image/Mem64k.h"
 
 #include <optional>
+#include <string>
 
 // A made-up byte for every address, different from its neighbours, so a byte sent from the
 // wrong address or out of order shows in the transcript.
 std::uint8_t PatternByte(int address);
 // Marks first..last as loaded with PatternByte.
 void LoadPattern(T64k &mem, int first, int last);
+// The same bytes as an S-record file's S1 lines, at most 16 data bytes each.
+std::string PatternS1Records(int first, int last);
 
 // A chip that, after the start byte, sends noise and then echoes each monitor byte as it
 // arrives; the echo of monitor byte wrongEchoOf (when given) comes back altered.

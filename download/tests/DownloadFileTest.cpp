@@ -4,7 +4,6 @@
 #include "download/tests/Conversations.h"
 #include "download/tests/PhaseFixture.h"
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
@@ -18,24 +17,6 @@ const std::string kSetupText =
     "4.  The two LEDS (red and green) should turn ON then OFF,\r\r"
     "5.   Release the STOP button.\r\r\rIs the Quillon ready for Download?";
 const std::string kDownloaded = "File downloaded. Reset (Turn ON, then OFF) the Quillon.";
-
-// An S1 record with its checksum, for a small file written by the test.
-std::string s1Record(int address, int first, int last)
-{
-    const int count = last - first + 1 + 3;
-    int sum = count + (address >> 8) + (address & 0xFF);
-    char text[16];
-    std::string record = "S1";
-    std::snprintf(text, sizeof text, "%02X%04X", count, address);
-    record += text;
-    for (int a = first; a <= last; ++a) {
-        std::snprintf(text, sizeof text, "%02X", PatternByte(a));
-        record += text;
-        sum += PatternByte(a);
-    }
-    std::snprintf(text, sizeof text, "%02X", ~sum & 0xFF);
-    return record + text + "\n";
-}
 
 // Named per process: ctest runs the cases of this file as separate processes side by side.
 std::string writeFile(const std::string &name, const std::string &contents)
@@ -90,7 +71,7 @@ TEST_P(DownloadFileEarlyFailure, IsShownBeforeThePortIsTouched)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, DownloadFileEarlyFailure,
-    testing::Values(EarlyFailure{"AnsweredNo", false, "good.S19", s1Record(0x8000, 0x8000, 0x8003),
+    testing::Values(EarlyFailure{"AnsweredNo", false, "good.S19", PatternS1Records(0x8000, 0x8003),
                                  "Prepare the Quillon and try again"},
                     EarlyFailure{"MissingFile", true, nullptr, "", "Cannot Open File: "},
                     EarlyFailure{"NoDataRecords", true, "empty.S19", "S0030000FC\nS9030000FC\n", "File has no S1 lines!"}),
@@ -98,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DownloadFileTest, AnsweringNoLeavesTheImageAsItWas)
 {
-    view.File = writeFile("good.S19", s1Record(0x8000, 0x8000, 0x8003));
+    view.File = writeFile("good.S19", PatternS1Records(0x8000, 0x8003));
     view.Ready = false;
     DownloadFile(view, *mem, false);
     EXPECT_TRUE(mem->Used[0x4000]);
@@ -123,7 +104,7 @@ class DownloadFileWholeRun : public DownloadFileTest, public testing::WithParamI
 TEST_P(DownloadFileWholeRun, ShowsTheOutcomeAtTheRightMoment)
 {
     const WholeRun &c = GetParam();
-    view.File = writeFile("prog.S19", "S0030000FC\n" + s1Record(0xB600, 0xB600, 0xB603) + "S9030000FC\n");
+    view.File = writeFile("prog.S19", "S0030000FC\n" + PatternS1Records(0xB600, 0xB603) + "S9030000FC\n");
     TConversation talk = BootstrapBoard();
     ConfigRead(talk, 0x0C);
     c.burn ? BurnBlock(talk, 0xB600, 0xB603) : WriteBlock(talk, 0xB600, 0xB603);

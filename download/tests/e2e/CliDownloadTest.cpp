@@ -32,27 +32,6 @@ std::vector<std::uint8_t> externalRamHolding(int base, const std::vector<std::ui
     return ram;
 }
 
-// S1 records of at most 16 data bytes for first..last, filled with PatternByte.
-std::string s1Records(int first, int last)
-{
-    std::string text;
-    for (int a = first; a <= last; a += 16) {
-        const int end = std::min(a + 15, last);
-        int sum = (end - a + 4) + (a >> 8) + (a & 0xFF);
-        char field[16];
-        std::snprintf(field, sizeof field, "S1%02X%04X", end - a + 4, a);
-        text += field;
-        for (int b = a; b <= end; ++b) {
-            std::snprintf(field, sizeof field, "%02X", PatternByte(b));
-            text += field;
-            sum += PatternByte(b);
-        }
-        std::snprintf(field, sizeof field, "%02X\n", ~sum & 0xFF);
-        text += field;
-    }
-    return text;
-}
-
 BoardOptions boardWithConfig(std::uint8_t config)
 {
     BoardOptions options;
@@ -112,7 +91,7 @@ TEST_F(CliOnVirtualBoard, SeveralBlocksIntoRam)
     std::string records;
     std::vector<std::uint8_t> expected(0x8000, 0x00);
     for (const auto &[first, last] : blocks) {
-        records += s1Records(first, last);
+        records += PatternS1Records(first, last);
         for (int a = first; a <= last; ++a)
             expected[a - kExternalBase] = PatternByte(a);
     }
