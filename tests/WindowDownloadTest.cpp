@@ -89,11 +89,15 @@ private:
 
 class WindowDownload : public testing::Test {
 protected:
-    void SetUp() override
+    virtual BoardOptions boardOptions() const
     {
         BoardOptions options;
         options.config = kConfig;
-        board = std::make_unique<VirtualBoardRunner>(options);
+        return options;
+    }
+    void SetUp() override
+    {
+        board = std::make_unique<VirtualBoardRunner>(boardOptions());
         board->start();
         // COM 1 of the window leads to the virtual board.
         const std::string ini = folder.filePath(QStringLiteral("Tarn_XP.ini")).toStdString();
@@ -182,6 +186,31 @@ TEST_F(WindowDownload, ClosingTheWindowLetsTheCommandFinishWithoutItsMessage)
     const auto image = readBinary(EXAMPLE_HELLO_BIN);
     const auto extram = board->snapshot().extram;
     EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (EXAMPLE_HELLO_BASE - 0x8000)));
+}
+
+// A board whose CONFIG cannot be programmed fails only at the final check, during the transfer.
+class WindowDownloadToStuckConfig : public WindowDownload {
+protected:
+    BoardOptions boardOptions() const override
+    {
+        BoardOptions options = WindowDownload::boardOptions();
+        options.faults.configStuck = kConfig;
+        return options;
+    }
+};
+
+// The failure shows while both progress areas are still uncovered; only then does the
+// window go back to its controls.
+TEST_F(WindowDownloadToStuckConfig, FailureShowsAtTheTransfersHeightThenTheWindowShrinks)
+{
+    form->findChild<QLineEdit *>(QStringLiteral("ConfigValEdit"))->setText(QStringLiteral("0D"));
+    TUserAtBoxes user(*form);
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19));
+
+    ASSERT_EQ(user.shown.size(), 2u);
+    EXPECT_EQ(user.shown[1].text, "Error at Address 0x804D");
+    EXPECT_EQ(user.shown[1].windowHeight, form->transferHeight());
+    EXPECT_EQ(form->clientHeight(), form->idleHeight());
 }
 
 struct AnswerCase {
