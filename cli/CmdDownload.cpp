@@ -107,14 +107,18 @@ struct TDownloadArgs {
     std::string file;
 };
 
-// 1-9 picks a COM port through the settings' port map; a path names the device itself.
+// 1-9 picks a COM port through the settings' port map; any other number is no port; anything
+// else names the device itself (a path, or a link such as the virtual board's).
 std::optional<TPortChoice> parsePort(const std::string &text)
 {
-    if (text.size() == 1 && text[0] >= '1' && text[0] <= '9')
-        return TPortChoice{static_cast<std::uint16_t>(text[0] - '0')};
-    if (!text.empty() && text[0] == '/')
-        return TPortChoice{text};
-    return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
+    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        if (text.size() == 1 && text[0] != '0')
+            return TPortChoice{static_cast<std::uint16_t>(text[0] - '0')};
+        return std::nullopt;
+    }
+    return TPortChoice{text};
 }
 
 std::optional<std::uint8_t> parseConfig(const std::string &text)

@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "Cannot Open Port\n"},
         ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "[--yes] FILE\n"},
         ArgumentCase{"PortZero", {"download", "--port", "0", "f.S19"}, "", 2, "[--yes] FILE\n"},
+        ArgumentCase{"PortTen", {"download", "--port", "10", "f.S19"}, "", 2, "[--yes] FILE\n"},
+        ArgumentCase{"RelativeDevicePath", {"download", "--port", "no-such-tty", "--config", "0C", "--yes", EXAMPLE_HELLO_S19},
+                     "", 1, "Cannot Open Port\n"},
         ArgumentCase{"ConfigTooWide", {"burn", "--config", "1FF", "f.S19"}, "", 2, "[--yes] FILE\n"},
         ArgumentCase{"ConfigNotHex", {"burn", "--config", "G0", "f.S19"}, "", 2, "[--yes] FILE\n"}),
     [](const testing::TestParamInfo<ArgumentCase> &info) { return std::string(info.param.name); });
