@@ -115,6 +115,20 @@ TEST_F(CliOnVirtualBoard, EchoProgramBurnedIntoEeprom)
     EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (EXAMPLE_ECHO_BASE - kEepromBase)));
 }
 
+// On a terminal both phases draw a bar on stderr; on a file (every other test here) nothing
+// but the messages goes there.
+TEST_F(CliOnVirtualBoard, ProgressBarsOnATerminal)
+{
+    startBoard(boardWithConfig(0x0F));
+    const TCliRun run = runCli({"download", "--port", board->devicePath(), "--config", "0F", "--yes", EXAMPLE_HELLO_S19},
+                               "", TStderr::Terminal);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("Monitor  ["), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("] 255/255"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Program  ["), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("] 77/77"), std::string::npos) << run.err;
+}
+
 // A failure the user must act on: its message on stderr, line breaks for carriage returns, exit 1.
 TEST_F(CliOnVirtualBoard, SilentBoardFailsWithTheMessageOnStderr)
 {

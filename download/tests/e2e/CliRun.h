@@ -9,5 +9,9 @@ struct TCliRun {
     std::string err;
 };
 
-// stdinText is what the user types; the program sees end of input after it.
-TCliRun runCli(const std::vector<std::string> &args, const std::string &stdinText = "");
+enum class TStderr { File, Terminal };
+
+// stdinText is what the user types; the program sees end of input after it. With
+// TStderr::Terminal the program's stderr is a pseudo-terminal, as in an interactive shell.
+TCliRun runCli(const std::vector<std::string> &args, const std::string &stdinText = "",
+               TStderr stderrKind = TStderr::File);
