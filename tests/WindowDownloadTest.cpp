@@ -3,16 +3,14 @@
 // monitor, must end up holding the program.
 #include "board/VirtualBoardRunner.h"
 #include "settings/SettingsPath.h"
+#include "tests/WindowUser.h"
 #include "ui/BootLd_.h"
-#include "ui/MessageBoxes.h"
 #include "ui/QuillonApplication.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -37,55 +35,6 @@ std::vector<std::uint8_t> readBinary(const char *path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// How the user answers the set-up question.
-enum class TAnswer { Yes, No, Escape, CloseFromTitleBar };
-
-// Stands in for the user at every message box: answers the set-up question, OKs the rest, and
-// notes each box's text and the window's height while it was up.
-class TUserAtBoxes final : public TMessageBoxRunner {
-public:
-    explicit TUserAtBoxes(const TDownloadForm &form, TAnswer answer = TAnswer::Yes) : form_(form), answer_(answer)
-    {
-        setMessageBoxRunner(this);
-    }
-    ~TUserAtBoxes() override { setMessageBoxRunner(nullptr); }
-    int run(QMessageBox &box) override
-    {
-        shown.push_back({box.text().toStdString(), form_.clientHeight()});
-        if (box.buttons().size() < 2)
-            return QMessageBox::Ok;
-        box.show();  // a box finds its escape button when it is shown
-        switch (answer_) {
-        case TAnswer::Yes: clickButton(box, "&Yes"); break;
-        case TAnswer::No: clickButton(box, "&No"); break;
-        case TAnswer::Escape: {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(&box, &escape);
-            break;
-        }
-        case TAnswer::CloseFromTitleBar: box.close(); break;
-        }
-        box.hide();
-        return QMessageBox::Ok;
-    }
-
-    struct TShown {
-        std::string text;
-        int windowHeight;
-    };
-    std::vector<TShown> shown;
-
-private:
-    static void clickButton(QMessageBox &box, const char *text)
-    {
-        for (QAbstractButton *button : box.buttons())
-            if (button->text() == QLatin1String(text))
-                button->click();
-    }
-
-    const TDownloadForm &form_;
-    TAnswer answer_;
-};
 
 class WindowDownload : public testing::Test {
 protected:
