@@ -7,13 +7,17 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <ctime>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace {
 // While the loaded program computes, the board catches up with the wall clock this often.
-constexpr std::chrono::milliseconds kRunSlice{5};
+// Shorter than a character at 9600 baud: a byte the program starts sending is then found
+// before its last bit is due, so it reaches the host on time (a burn waits for every echo).
+constexpr std::chrono::microseconds kRunSlice{500};
+constexpr std::uint64_t kRunSliceCycles = kEClockHz * kRunSlice.count() / 1'000'000;
 // How much the host may have written that we take in one go.
 constexpr std::size_t kReadChunk = 256;
 } // namespace
@@ -123,18 +127,23 @@ std::uint64_t VirtualBoardRunner::wallCycle() const
 void VirtualBoardRunner::run()
 {
     while (!stopping_) {
-        int timeout;
+        std::optional<std::chrono::nanoseconds> timeout;
         pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
         {
             std::lock_guard lock(mutex_);
             serviceLine();
-            timeout = sleepMilliseconds();
+            timeout = sleepTime();
             if (pty_->connected()) {
                 fds[1].fd = pty_->masterFd();
                 fds[2].fd = pty_->watchFd();
             }
         }
-        poll(fds, 3, timeout);
+        timespec sleep{};
+        if (timeout) {
+            sleep.tv_sec = static_cast<time_t>(timeout->count() / 1'000'000'000);
+            sleep.tv_nsec = static_cast<long>(timeout->count() % 1'000'000'000);
+        }
+        ppoll(fds, 3, timeout ? &sleep : nullptr, nullptr);
         if (fds[0].revents & POLLIN) {
             std::uint64_t count;
             (void)!read(wakeFd_, &count, sizeof count);
@@ -197,18 +206,20 @@ void VirtualBoardRunner::takeFromHost(const LineSettings &hostLine)
 }
 
 // How long the thread may sleep before the board needs it again (-1: until woken).
-int VirtualBoardRunner::sleepMilliseconds() const
+std::optional<std::chrono::nanoseconds> VirtualBoardRunner::sleepTime() const
 {
     std::optional<std::uint64_t> next = board_.nextEventCycle();
     if (!toHost_.empty())
         next = std::min(next.value_or(toHost_.front().endCycle()), toHost_.front().endCycle());
     if (!board_.idle())
-        next = std::min(next.value_or(UINT64_MAX), board_.cycles() + kEClockHz * kRunSlice.count() / 1000);
+        next = std::min(next.value_or(UINT64_MAX), board_.cycles() + kRunSliceCycles);
     if (!next)
-        return -1;
+        return std::nullopt;
     const std::uint64_t now = wallCycle();
     if (*next <= now)
-        return 0;
-    // Round up so we wake after the event, not just before it.
-    return static_cast<int>((*next - now) * 1000 / kEClockHz + 1);
+        return std::chrono::nanoseconds(0);
+    // To the nanosecond, rounded up so we wake after the event, not just before it: a
+    // whole-millisecond wake-up would hold every byte the board sends for up to 1 ms, which a
+    // burn pays once per byte.
+    return std::chrono::nanoseconds((*next - now) * 1'000'000'000 / kEClockHz + 1);
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,7 +70,7 @@ private:
     void serviceLine();
     void deliverToHost(const LineSettings &hostLine);
     void takeFromHost(const LineSettings &hostLine);
-    int sleepMilliseconds() const;
+    std::optional<std::chrono::nanoseconds> sleepTime() const;
     std::uint64_t wallCycle() const;
     void wake();
 
