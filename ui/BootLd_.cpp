@@ -57,7 +57,8 @@ TDownloadForm::TDownloadForm(QWidget *parent)
     ui->setupUi(this);
     setFixedSize(size());
     ui->ConfigValEdit->setValidator(new TUpperCaseInput(ui->ConfigValEdit));
-    ui->OpenDialog->setNameFilter(QStringLiteral("S19 file (*.S19)"));
+    // S19 files come from DOS and Windows tools as often as from Unix ones: any letter case.
+    ui->OpenDialog->setNameFilter(QStringLiteral("S19 file (*.[sS]19)"));
     connectHandlers();
     // The designed "0C" already stands in the edit: take ConfigReg from it, so the two agree
     // even when FormCreate stops before it sets them.

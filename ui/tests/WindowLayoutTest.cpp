@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +135,20 @@ TEST_F(WindowLayoutTest, PortListOffersFourPortsAndOnlyPicks)
     EXPECT_FALSE(ports.isEditable());
     EXPECT_EQ(ports.maxVisibleItems(), 4);
     EXPECT_EQ(control<QLineEdit>("ConfigValEdit").maxLength(), 2);
+}
+
+// The dialog's filter is matched the way the dialog matches it, by wildcard against each name.
+TEST_F(WindowLayoutTest, FileDialogOffersS19FilesInAnyLetterCase)
+{
+    QTemporaryDir folder;
+    for (const char *name : {"a.s19", "B.S19", "c.S19.bak", "d.hex"})
+        QFile(folder.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+    const QString filter = window.openDialog().nameFilters().value(0);
+    ASSERT_TRUE(filter.startsWith(QStringLiteral("S19 file (")));
+    const QStringList patterns = filter.section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
+    QStringList found = QDir(folder.path()).entryList(patterns, QDir::Files);
+    found.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(found, (QStringList{QStringLiteral("a.s19"), QStringLiteral("B.S19")}));
 }
 
 struct TFontCase {
