@@ -41,8 +41,9 @@ TEST(AboutBoxTest, ControlsSitWhereDesigned)
         const auto *widget = about.findChild<QWidget *>(QString::fromLatin1(expected.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->pos(), expected.bounds.topLeft());
-        if (!expected.bounds.size().isEmpty())
+        if (!expected.bounds.size().isEmpty()) {
             EXPECT_EQ(widget->size(), expected.bounds.size());
+        }
     }
     auto *ok = about.findChild<QPushButton *>(QStringLiteral("OKButton"));
     EXPECT_TRUE(ok->isDefault());

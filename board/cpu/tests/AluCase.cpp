@@ -47,7 +47,8 @@ void runAluCases(const std::vector<AluCase> &cases, OperandSize size)
         EXPECT_EQ(m.regs.y, c.out.y);
         EXPECT_EQ(m.regs.ccr & c.checked, c.out.ccr & c.checked) << std::hex << "ccr " << int(m.regs.ccr);
         EXPECT_EQ(m.regs.ccr & (Ccr::S | Ccr::X | Ccr::I), Ccr::S | Ccr::I) << "control bits untouched";
-        if (c.operandOut)
+        if (c.operandOut) {
             EXPECT_EQ(m.bus.memory[kOperand], *c.operandOut);
+        }
     }
 }

@@ -36,10 +36,12 @@ TEST(OpcodeTable, CycleCountsFollowTheAddressingModePattern)
     for (const auto &[mnemonic, modes] : rowsByMnemonic()) {
         SCOPED_TRACE(mnemonic);
         const auto cycles = [&modes](Mode mode) { return modes.count(mode) ? int(modes.at(mode)->cycles) : -1; };
-        if (modes.count(Mode::Direct) && modes.count(Mode::Extended))
+        if (modes.count(Mode::Direct) && modes.count(Mode::Extended)) {
             EXPECT_EQ(cycles(Mode::Extended), cycles(Mode::Direct) + 1);
-        if (modes.count(Mode::Extended) && modes.count(Mode::IndexedX))
+        }
+        if (modes.count(Mode::Extended) && modes.count(Mode::IndexedX)) {
             EXPECT_EQ(cycles(Mode::IndexedX), cycles(Mode::Extended));
+        }
         if (modes.count(Mode::IndexedX) && modes.count(Mode::IndexedY)) {
             const bool xHasPrebyte = modes.at(Mode::IndexedX)->prebyte() != Prebyte::None;
             EXPECT_EQ(cycles(Mode::IndexedY), cycles(Mode::IndexedX) + (xHasPrebyte ? 0 : 1));

@@ -56,9 +56,11 @@ TEST(Monitor, StartUpClearsTheExternalRam)
         << "the board should power up with random external RAM";
     session.runToAddress(monitorSymbols().at("command"));
     const auto cleared = session.board().snapshot().extram;
-    for (std::size_t offset = 0; offset < cleared.size(); ++offset)
-        if (!underEeprom(offset))
+    for (std::size_t offset = 0; offset < cleared.size(); ++offset) {
+        if (!underEeprom(offset)) {
             ASSERT_EQ(cleared[offset], 0) << "at 0x" << std::hex << 0x8000 + offset;
+        }
+    }
     EXPECT_EQ(session.read(0x8000), 0x00);
     EXPECT_EQ(session.read(0xB5FF), 0x00);
     EXPECT_EQ(session.read(0xB600), 0xFF);
