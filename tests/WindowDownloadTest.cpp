@@ -2,6 +2,7 @@
 // message boxes as a user would, and the virtual board, running in real time with the real
 // monitor, must end up holding the program.
 #include "board/VirtualBoardRunner.h"
+#include "image/Mem64k.h"
 #include "settings/SettingsPath.h"
 #include "tests/WindowUser.h"
 #include "ui/BootLd_.h"
@@ -70,7 +71,8 @@ protected:
             if (dialog && dialog->isVisible()) {
                 ++dialogs;
                 // Typed into the name field, as a user would; selectFile leaves a focused field alone.
-                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (name && !file.isEmpty())
                     name->setText(file);
                 static_cast<QDialog *>(dialog)->accept();  // the Open button, as the user would
             }
@@ -160,6 +162,54 @@ TEST_F(WindowDownloadToStuckConfig, FailureShowsAtTheTransfersHeightThenTheWindo
     EXPECT_EQ(user.shown[1].text, "Error at Address 0x804D");
     EXPECT_EQ(user.shown[1].windowHeight, form->transferHeight());
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
+}
+
+// A byte lost on the line inside the RAM block (host byte 275: after the 257 of the upload,
+// the CONFIG read's 3 and the block header's 5): the monitor takes the final CONFIG read as
+// data, so the final check gets no answer.
+class WindowDownloadWithLostByte : public WindowDownload {
+protected:
+    BoardOptions boardOptions() const override
+    {
+        BoardOptions options = WindowDownload::boardOptions();
+        options.faults.dropRx = 275;
+        return options;
+    }
+};
+
+// After a failure the host is left sound: the image holds the file, the settings file is as
+// it was, the window is back at its controls with its buttons live, and once the board is
+// reset the next download (the dialog offering the same file again) works.
+TEST_F(WindowDownloadWithLostByte, FailureLeavesTheHostReadyForTheNextDownload)
+{
+    const std::string ini = folder.filePath(QStringLiteral("Tarn_XP.ini")).toStdString();
+    const auto readIni = [&ini] {
+        std::ifstream file(ini);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string settingsBefore = readIni();
+    auto &download = actionButton(*form, "DLoadBitBtn");
+    {
+        TUserAtBoxes user(*form);
+        clickAndChoose(download, QStringLiteral(EXAMPLE_HELLO_S19));
+        ASSERT_EQ(user.shown.size(), 2u);
+        EXPECT_EQ(user.shown[1].text, "Error at Address 0x804D");
+        EXPECT_EQ(user.shown[1].windowHeight, form->transferHeight());
+    }
+    EXPECT_EQ(form->clientHeight(), form->idleHeight());
+    EXPECT_TRUE(download.isEnabled() && actionButton(*form, "BurnBtn").isEnabled());
+    const auto image = readBinary(EXAMPLE_HELLO_BIN);
+    EXPECT_EQ(form->mem().UsedCount(), int(image.size()));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), form->mem().Data + EXAMPLE_HELLO_BASE));
+    EXPECT_EQ(readIni(), settingsBefore);
+
+    board->reset();
+    TUserAtBoxes user(*form);
+    clickAndChoose(download, QString());  // the dialog still holds the last file
+    ASSERT_EQ(user.shown.size(), 2u);
+    EXPECT_EQ(user.shown[1].text, "File downloaded. Reset (Turn ON, then OFF) the Quillon.");
+    const auto extram = board->snapshot().extram;
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (EXAMPLE_HELLO_BASE - 0x8000)));
 }
 
 struct AnswerCase {
