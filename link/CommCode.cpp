@@ -143,17 +143,21 @@ std::optional<std::uint8_t> TCommCode::ReadByte()
     if (fd_ < 0)
         throw ECom("Com Read Error");
     const auto until = deadline();
-    // Reads first and waits only when nothing is there: one system call for a waiting byte.
+    // Waits first, then reads: in this protocol the answer is nearly always still on its way
+    // when the host asks for it, so trying the read first would mostly cost a failed call.
     std::uint8_t value = 0;
-    for (ssize_t got; (got = ::read(fd_, &value, 1)) != 1;) {
-        if (got == 0 || (errno != EAGAIN && errno != EINTR))
-            throw ECom("Com Read Error");  // hung up, or the device failed
+    for (;;) {
         const short ready = waitFor(fd_, POLLIN, until);
         if (ready == 0)
             return std::nullopt;
-        // Without POLLIN the line hung up or failed; a byte still waiting would have been read.
+        // Without POLLIN the line hung up or failed.
         if (!(ready & POLLIN))
             throw ECom("Com Read Error");
+        const ssize_t got = ::read(fd_, &value, 1);
+        if (got == 1)
+            break;
+        if (got == 0 || (errno != EAGAIN && errno != EINTR))
+            throw ECom("Com Read Error");  // hung up, or the device failed
     }
     return value;
 }
