@@ -6,6 +6,7 @@ find_program(M68HC11_AS m68hc11-as REQUIRED)
 find_program(M68HC11_LD m68hc11-ld REQUIRED)
 find_program(M68HC11_OBJCOPY m68hc11-objcopy REQUIRED)
 find_program(M68HC11_NM m68hc11-nm REQUIRED)
+find_program(M68HC11_OBJDUMP m68hc11-objdump REQUIRED)
 
 # hc11_program(<name> SOURCE <file.s> SCRIPT <linker script> [BINARY_ARGS <objcopy args>...])
 # Produces ${CMAKE_CURRENT_BINARY_DIR}/<name>.elf, .s19, .bin and .sym (the symbol table, for

@@ -2,7 +2,7 @@
 // command-line front end against it. Each row checks the message the user gets, that it comes
 // in bounded time, and that the host let go of the port: after a board reset (or, where the
 // link itself went away, a board plugged in again) the next download on the same port works.
-#include "tests/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -91,9 +91,9 @@ public:
     VirtualBoard(const fs::path &link, const std::vector<std::string> &faults)
         : process_(arguments(link, faults))
     {
-        for (int i = 0; i < 100 && !fs::is_symlink(link); ++i)
-            std::this_thread::sleep_for(50ms);
-        if (!fs::is_symlink(link))
+        // The board prints its device only once the link points at it; a link left by an
+        // earlier board may still stand until then.
+        if (process_.firstLine(5s).empty())
             throw std::runtime_error("the virtual board did not come up");
     }
     // What the user does with the STOP button; the board is back in bootstrap mode at once.
@@ -130,7 +130,8 @@ protected:
     RunResult cli(const std::string &command, const std::string &port, const std::string &file,
                   const std::string &config)
     {
-        return runToEnd({QUILLON_CLI, command, "--port", port, "--config", config, "--yes", file}, kCliDeadline);
+        return runToEnd({QUILLON_CLI, command, "--port", port, "--config", config, "--yes", file}, "",
+                        StderrKind::Pipe, kCliDeadline);
     }
     RunResult cleanDownload() { return cli("download", link_.string(), HELLO_S19, kConfig); }
 

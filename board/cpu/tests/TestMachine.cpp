@@ -1,10 +1,11 @@
 #include "TestMachine.h"
 
+#include "tests/support/Hc11Symbols.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 std::uint8_t RamBus::read(std::uint16_t address, std::uint64_t cycle)
 {
@@ -32,15 +33,7 @@ TestMachine::TestMachine(const std::string &program)
     EXPECT_FALSE(bytes.empty()) << base << ".bin";
     std::copy(bytes.begin(), bytes.end(), bus.memory.begin() + kProgramBase);
 
-    // m68hc11-nm lines: "00008000 T label"
-    std::ifstream symbolList(base + ".sym");
-    std::string line;
-    while (std::getline(symbolList, line)) {
-        std::istringstream fields(line);
-        std::string value, type, name;
-        if (fields >> value >> type >> name)
-            symbols_[name] = static_cast<std::uint16_t>(std::stoul(value, nullptr, 16));
-    }
+    symbols_ = readHc11Symbols(base + ".sym");
     regs.sp = kStackTop;
     regs.ccr = Ccr::S | Ccr::I;
 }

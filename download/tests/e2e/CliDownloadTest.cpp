@@ -66,7 +66,7 @@ protected:
         board = std::make_unique<VirtualBoardRunner>(options);
         board->start();
     }
-    TCliRun download(const char *command, const std::string &config, const std::string &file)
+    RunResult download(const char *command, const std::string &config, const std::string &file)
     {
         return runCli({command, "--port", board->devicePath(), "--config", config, "--yes", file});
     }
@@ -77,7 +77,7 @@ protected:
 TEST_F(CliOnVirtualBoard, ExampleProgramIntoRamWithConfigChanged)
 {
     startBoard(boardWithConfig(0x0F));
-    const TCliRun run = download("download", "0C", EXAMPLE_HELLO_S19);
+    const RunResult run = download("download", "0C", EXAMPLE_HELLO_S19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
     EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(EXAMPLE_HELLO_BASE, readBinary(EXAMPLE_HELLO_BIN))));
@@ -98,7 +98,7 @@ TEST_F(CliOnVirtualBoard, SeveralBlocksIntoRam)
     const std::string path = testing::TempDir() + std::to_string(getpid()) + "-blocks.S19";
     std::ofstream(path) << records;
 
-    const TCliRun run = download("download", "0C", path);
+    const RunResult run = download("download", "0C", path);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(externalRamIs(board->snapshot().extram, expected));
 }
@@ -106,7 +106,7 @@ TEST_F(CliOnVirtualBoard, SeveralBlocksIntoRam)
 TEST_F(CliOnVirtualBoard, EchoProgramBurnedIntoEeprom)
 {
     startBoard(boardWithConfig(0x0F));
-    const TCliRun run = download("burn", "0F", EXAMPLE_ECHO_S19);
+    const RunResult run = download("burn", "0F", EXAMPLE_ECHO_S19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
     const auto image = readBinary(EXAMPLE_ECHO_BIN);
@@ -120,8 +120,8 @@ TEST_F(CliOnVirtualBoard, EchoProgramBurnedIntoEeprom)
 TEST_F(CliOnVirtualBoard, ProgressBarsOnATerminal)
 {
     startBoard(boardWithConfig(0x0F));
-    const TCliRun run = runCli({"download", "--port", board->devicePath(), "--config", "0F", "--yes", EXAMPLE_HELLO_S19},
-                               "", TStderr::Terminal);
+    const RunResult run = runCli({"download", "--port", board->devicePath(), "--config", "0F", "--yes", EXAMPLE_HELLO_S19},
+                               "", StderrKind::Terminal);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.err.find("Monitor  ["), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("] 255/255"), std::string::npos) << run.err;
@@ -135,7 +135,7 @@ TEST_F(CliOnVirtualBoard, SilentBoardFailsWithTheMessageOnStderr)
     BoardOptions silent;
     silent.faults.silent = true;
     startBoard(silent);
-    const TCliRun run = download("download", "0C", EXAMPLE_HELLO_S19);
+    const RunResult run = download("download", "0C", EXAMPLE_HELLO_S19);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "No communication recieved from Quillon\nWrong port or board mode?\n");
@@ -158,7 +158,7 @@ class CliWithoutBoard : public testing::TestWithParam<ArgumentCase> {};
 TEST_P(CliWithoutBoard, ExitsWithItsCodeAndSaysWhy)
 {
     const ArgumentCase &c = GetParam();
-    const TCliRun run = runCli(c.args, c.typed);
+    const RunResult run = runCli(c.args, c.typed);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.err.ends_with(c.errEnd)) << run.err;
 }

@@ -1,9 +1,8 @@
 #include "link/monitor/tests/MonitorSession.h"
 
 #include "link/monitor/MonitorCode.h"
+#include "tests/support/Hc11Symbols.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -17,18 +16,7 @@ constexpr std::uint64_t kEchoLimitCycles = 200'000;
 
 std::map<std::string, std::uint16_t> monitorSymbols()
 {
-    std::ifstream file(MONITOR_SYMBOLS);
-    if (!file)
-        throw std::runtime_error("cannot open " MONITOR_SYMBOLS);
-    std::map<std::string, std::uint16_t> symbols;
-    std::string line;
-    while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        std::string value, kind, name;
-        if (fields >> value >> kind >> name)
-            symbols[name] = static_cast<std::uint16_t>(std::stoul(value, nullptr, 16));
-    }
-    return symbols;
+    return readHc11Symbols(MONITOR_SYMBOLS);
 }
 
 MonitorSession::MonitorSession(const BoardOptions &options) : board_(options) {}

@@ -1,0 +1,49 @@
+#pragma once
+// The project's programs as child processes, for end-to-end tests: short runs (the
+// command-line front end) whose exit code, output and run time a test checks, and
+// long-running ones (the virtual board) that a test talks to, signals and ends.
+#include <chrono>
+#include <string>
+#include <vector>
+#include <sys/types.h>
+
+struct RunResult {
+    int exitCode = -1;  // -1: killed at the deadline, or ended by a signal
+    std::string out;
+    std::string err;
+    std::chrono::duration<double> took{};
+};
+
+// Pipe: standard error is a pipe, as in a script. Terminal: it is a pseudo-terminal, as in an
+// interactive shell (progress bars show).
+enum class StderrKind { Pipe, Terminal };
+
+// Runs `argv` to its end, or kills it at `deadline`. `stdinText` is what the program reads on
+// standard input before its end.
+RunResult runToEnd(const std::vector<std::string> &argv, const std::string &stdinText = "",
+                   StderrKind stderrKind = StderrKind::Pipe,
+                   std::chrono::seconds deadline = std::chrono::seconds(60));
+
+// A running program with its standard input and its output (stdout and stderr together) on
+// pipes; killed, if still running, when the object goes.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string> &argv);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
+
+    // The next line the program prints, or what it printed until the time-out.
+    std::string firstLine(std::chrono::milliseconds timeout);
+    void input(const std::string &text);
+    void signal(int number) const;
+    // The exit status (128 + the signal's number when a signal ended it), or -1 if it has
+    // not ended by the time-out.
+    int exitCode(std::chrono::milliseconds timeout);
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    int stdout_ = -1;
+    bool exited_ = false;
+};
