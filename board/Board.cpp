@@ -98,7 +98,6 @@ void Board::runProgram(std::uint64_t target)
         if (cpu_->stopped() || cpu_->waiting()) {
             // Nothing the board models can wake it: no interrupt sources.
             skipTo(target);
-            skipping_ = true;
             break;
         }
         const std::uint16_t pcBefore = cpu_->registers().pc;
@@ -135,7 +134,7 @@ std::optional<std::uint64_t> Board::nextEventCycle() const
 
 bool Board::idle() const
 {
-    return !cpu_ || (skipping_ && changeCount() == changesAtSkip_);
+    return !cpu_ || cpu_->stopped() || cpu_->waiting() || (skipping_ && changeCount() == changesAtSkip_);
 }
 
 void Board::sendNoise(std::uint64_t cycle)

@@ -74,7 +74,9 @@ private:
     // that grows when waiting is skipped instead of run.
     class CpuBus : public Bus {
     public:
-        explicit CpuBus(Board &board) : board_(board) {}
+        // Internal RAM, where the monitor runs, is plain memory at page 0 in every mode: the CPU
+        // reads it directly. Stores still come through write(), which counts them.
+        explicit CpuBus(Board &board) : board_(board) { mapPlainPage(0x00, board.chip_.ram().data(), false); }
         std::uint8_t read(std::uint16_t address, std::uint64_t cycle) override
         {
             return board_.chip_.read(address, cycle + board_.cpuOffset_);
