@@ -76,7 +76,7 @@ void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::ui
         throw ECom("Com Open Error");
     fd_ = device.fd;
 
-    const LineSettings settings{speed, byteSize, parity, stopBits};
+    const DcbLineSettings settings{speed, byteSize, parity, stopBits};
     (void)::tcflush(fd_, TCIOFLUSH);  // nothing that arrived before the open is ever read
     termios tio{};
     if (::tcgetattr(fd_, &tio) != 0)

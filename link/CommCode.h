@@ -39,7 +39,7 @@ public:
     void Open(std::uint16_t port, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
               std::uint8_t stopBits);
     // The same with the device named directly. Byte size, parity and stop bits carry the Win32
-    // DCB codes (see LineSettings). A failure after the device was opened leaves it open.
+    // DCB codes (see DcbLineSettings). A failure after the device was opened leaves it open.
     void Open(const std::string &devicePath, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
               std::uint8_t stopBits);
     void Close();

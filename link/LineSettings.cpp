@@ -61,7 +61,7 @@ std::optional<tcflag_t> stopFlags(std::uint8_t stopBits)
 
 }  // namespace
 
-bool makeRawLine(termios &tio, const LineSettings &settings)
+bool makeRawLine(termios &tio, const DcbLineSettings &settings)
 {
     const auto speed = speedCode(settings.speed);
     const auto size = sizeFlags(settings.byteSize);
@@ -83,7 +83,7 @@ bool makeRawLine(termios &tio, const LineSettings &settings)
     return cfsetispeed(&tio, *speed) == 0 && cfsetospeed(&tio, *speed) == 0;
 }
 
-int frameBits(const LineSettings &settings)
+int frameBits(const DcbLineSettings &settings)
 {
     const int parityBit = settings.parity == 0 ? 0 : 1;
     const int stopBits = settings.stopBits == 2 ? 2 : 1;
