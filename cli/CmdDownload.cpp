@@ -5,6 +5,7 @@
 #include "base/RangeCheck.h"
 #include "cli/CliCommand.h"
 #include "download/DownloadFile.h"
+#include "settings/DownloadSettings.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
 
@@ -152,11 +153,11 @@ std::optional<TDownloadArgs> parseArgs(const std::vector<std::string> &args)
     return parsed;
 }
 
-// The same keys and defaults as the window; a stored port outside 1-9 selects nothing (port 0),
-// which the port refuses.
+// A stored port outside 1-9 selects nothing (port 0), which the port refuses.
 TPortChoice portFromSettings(const TIniFile &ini)
 {
-    const int port = ini.ReadInteger("Settings", "Port", 1);
+    using namespace DownloadSettings;
+    const int port = ini.ReadInteger(kSection, kPortKey, kDefaultPort);
     return std::uint16_t(port >= 1 && port <= 9 ? port : 0);
 }
 
@@ -172,7 +173,8 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
         const TIniFile ini(settingsFilePath());
         const TPortChoice port = parsed->port ? *parsed->port : portFromSettings(ini);
         const std::uint8_t config =
-            parsed->config ? *parsed->config : rangeChecked<std::uint8_t>(ini.ReadInteger("Settings", "ConfigReg", 12));
+            parsed->config ? *parsed->config : rangeChecked<std::uint8_t>(ini.ReadInteger(
+                DownloadSettings::kSection, DownloadSettings::kConfigRegKey, DownloadSettings::kDefaultConfigReg));
         view.emplace(port, config, parsed->file, parsed->yes);
         auto mem = std::make_unique<T64k>();
         const TDownloadOutcome outcome = DownloadFile(*view, *mem, burn);

@@ -2,6 +2,7 @@
 
 #include "base/RangeCheck.h"
 #include "image/Mem64k.h"
+#include "settings/DownloadSettings.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
 #include "ui/About_.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-constexpr char kSection[] = "Settings";
-constexpr char kPortKey[] = "Port";
-constexpr char kConfigRegKey[] = "ConfigReg";
-constexpr int kDefaultPort = 1;
-constexpr int kDefaultConfigReg = 0x0C;
+using namespace DownloadSettings;
 // The transfer area's frame stands this far above the window's bottom edge.
 constexpr int kTransferAreaBottomMargin = 5;
 
