@@ -20,11 +20,11 @@ enum class TAnswer { Yes, No, Escape, CloseFromTitleBar };
 // notes each box's text and the window's height while it was up.
 class TUserAtBoxes final : public TMessageBoxRunner {
 public:
-    explicit TUserAtBoxes(const TDownloadForm &form, TAnswer answer = TAnswer::Yes) : form_(form), answer_(answer)
+    explicit TUserAtBoxes(const TDownloadForm &form, TAnswer answer = TAnswer::Yes)
+        : form_(form), answer_(answer), previous_(setMessageBoxRunner(this))
     {
-        setMessageBoxRunner(this);
     }
-    ~TUserAtBoxes() override { setMessageBoxRunner(nullptr); }
+    ~TUserAtBoxes() override { setMessageBoxRunner(previous_); }
     int run(QMessageBox &box) override
     {
         shown.push_back({box.text().toStdString(), form_.clientHeight()});
@@ -61,4 +61,5 @@ private:
 
     const TDownloadForm &form_;
     TAnswer answer_;
+    TMessageBoxRunner *previous_;
 };

@@ -25,9 +25,11 @@ void showTitledMessage(QMessageBox::Icon icon, const QString &text)
 
 }  // namespace
 
-void setMessageBoxRunner(TMessageBoxRunner *runner)
+TMessageBoxRunner *setMessageBoxRunner(TMessageBoxRunner *runner)
 {
+    TMessageBoxRunner *const previous = currentRunner == &modalRunner ? nullptr : currentRunner;
     currentRunner = runner ? runner : &modalRunner;
+    return previous;
 }
 
 int runMessageBox(QMessageBox &box)

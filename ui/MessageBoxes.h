@@ -12,8 +12,9 @@ public:
     virtual int run(QMessageBox &box) = 0;
 };
 
-// Installs a runner for every later box; nullptr brings back the real modal boxes.
-void setMessageBoxRunner(TMessageBoxRunner *runner);
+// Installs a runner for every later box; nullptr brings back the real modal boxes. Returns the
+// runner it replaces (nullptr for the real boxes), so a stand-in can put it back.
+TMessageBoxRunner *setMessageBoxRunner(TMessageBoxRunner *runner);
 int runMessageBox(QMessageBox &box);
 
 // The program's title: the caption of its plain message boxes and of its error box.

@@ -15,9 +15,11 @@ TUrlOpener *currentOpener = &desktopOpener;
 
 }  // namespace
 
-void setUrlOpener(TUrlOpener *opener)
+TUrlOpener *setUrlOpener(TUrlOpener *opener)
 {
+    TUrlOpener *const previous = currentOpener == &desktopOpener ? nullptr : currentOpener;
     currentOpener = opener ? opener : &desktopOpener;
+    return previous;
 }
 
 void openUrl(const QUrl &url)

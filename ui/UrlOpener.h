@@ -9,7 +9,8 @@ public:
     virtual void open(const QUrl &url) = 0;
 };
 
-// Installs an opener for every later link; nullptr brings back the desktop's own.
-void setUrlOpener(TUrlOpener *opener);
+// Installs an opener for every later link; nullptr brings back the desktop's own. Returns the
+// opener it replaces (nullptr for the desktop's), so a stand-in can put it back.
+TUrlOpener *setUrlOpener(TUrlOpener *opener);
 // Opens the link; like the shell, it reports nothing when no program takes it.
 void openUrl(const QUrl &url);

@@ -39,14 +39,13 @@ std::string TScratchSettings::read() const
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-TBoxRecorder::TBoxRecorder(std::vector<std::string> *events) : events_(events)
+TBoxRecorder::TBoxRecorder(std::vector<std::string> *events) : events_(events), previous_(setMessageBoxRunner(this))
 {
-    setMessageBoxRunner(this);
 }
 
 TBoxRecorder::~TBoxRecorder()
 {
-    setMessageBoxRunner(nullptr);
+    setMessageBoxRunner(previous_);
 }
 
 int TBoxRecorder::run(QMessageBox &box)
@@ -57,14 +56,13 @@ int TBoxRecorder::run(QMessageBox &box)
     return QMessageBox::Ok;
 }
 
-TUrlRecorder::TUrlRecorder(std::vector<std::string> *events) : events_(events)
+TUrlRecorder::TUrlRecorder(std::vector<std::string> *events) : events_(events), previous_(setUrlOpener(this))
 {
-    setUrlOpener(this);
 }
 
 TUrlRecorder::~TUrlRecorder()
 {
-    setUrlOpener(nullptr);
+    setUrlOpener(previous_);
 }
 
 void TUrlRecorder::open(const QUrl &url)

@@ -45,6 +45,7 @@ public:
 private:
     std::vector<TShownBox> boxes_;
     std::vector<std::string> *events_;
+    TMessageBoxRunner *previous_;
 };
 
 // Keeps every link that would have been opened.
@@ -56,6 +57,7 @@ public:
 
 private:
     std::vector<std::string> *events_;
+    TUrlOpener *previous_;
 };
 
 // Runs an action that shows modal dialogs; each dialog, once up, is handed to inspect and
