@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 
+#include "base/PathText.h"
 #include "settings/IniDocument.h"
 #include "settings/ProfileInteger.h"
 #include "settings/WholeFile.h"
@@ -17,8 +18,8 @@ IniDocument documentOf(const std::string &fileName)
 std::string fullPath(const std::string &fileName)
 {
     std::error_code ignored;
-    const auto absolute = std::filesystem::absolute(fileName, ignored);
-    return absolute.empty() ? fileName : absolute.lexically_normal().string();
+    const auto absolute = std::filesystem::absolute(pathFromText(fileName), ignored);
+    return absolute.empty() ? fileName : pathText(absolute.lexically_normal());
 }
 
 }  // namespace

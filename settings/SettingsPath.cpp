@@ -1,6 +1,8 @@
 #include "settings/SettingsPath.h"
 
-#include <filesystem>
+#include "base/PathText.h"
+#include "settings/ExecutableFolder.h"
+
 #include <optional>
 
 namespace {
@@ -19,11 +21,7 @@ std::string settingsFilePath()
 {
     if (overridePath())
         return *overridePath();
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    // Without /proc the working folder is the best guess left.
-    const auto folder = error ? std::filesystem::current_path(error) : executable.parent_path();
-    return (folder / SettingsFileName).string();
+    return pathText(executableFolder() / SettingsFileName);
 }
 
 void setSettingsFilePath(std::string path)

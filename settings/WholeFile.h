@@ -1,5 +1,5 @@
 #pragma once
-// Reading and replacing a small file as a whole, with plain POSIX calls.
+// Reading and replacing a small file as a whole (settings/posix/, settings/win32/).
 #include <optional>
 #include <string>
 
