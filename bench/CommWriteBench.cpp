@@ -8,7 +8,7 @@
 // above 100%.
 //   build-<you>/bench/comm_write_bench
 #include "link/CommCode.h"
-#include "link/tests/PtyPair.h"
+#include "link/tests/posix/PtyPair.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,48 +2,12 @@
 // could open it now, with the reason when not, so a user can find the right port.
 #include "cli/CliCommand.h"
 #include "link/CommCode.h"
-#include "link/PortDevice.h"
+#include "link/PortStatus.h"
 #include "settings/SettingsPath.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-std::string whyNotUsable(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return "permission denied (add yourself to the dialout group: sudo usermod -aG dialout $USER, then log in "
-               "again)";
-    case EBUSY:
-    case EWOULDBLOCK:
-        return "busy (another program holds it)";
-    case EIO:
-    case ENXIO:
-    case ENODEV:
-        return "no hardware behind it (" + std::string(std::strerror(error)) + ")";
-    default:
-        return std::strerror(error);
-    }
-}
-
-// Opens the device the way a download does and closes it again at once.
-std::string usability(const std::string &device)
-{
-    const PortDeviceOpen open = openPortDevice(device);
-    if (open.fd < 0)
-        return whyNotUsable(open.error);
-    termios tio{};
-    const bool terminal = ::tcgetattr(open.fd, &tio) == 0;
-    ::close(open.fd);
-    return terminal ? "can be opened" : "not a serial port";
-}
 
 int runPorts(const std::vector<std::string> &args)
 {
@@ -54,10 +18,7 @@ int runPorts(const std::vector<std::string> &args)
     std::printf("COM port map: [Ports] COM1= to COM9= in %s\n", settingsFilePath().c_str());
     for (std::uint16_t port = 1; port <= 9; ++port) {
         const std::string device = TCommCode::DevicePathFor(port);
-        struct stat info {};
-        const bool exists = ::stat(device.c_str(), &info) == 0;
-        std::printf("COM%u  %-16s  %s\n", port, device.c_str(),
-                    exists ? ("exists, " + usability(device)).c_str() : "missing");
+        std::printf("COM%u  %-16s  %s\n", port, device.c_str(), describePortDevice(device).c_str());
     }
     return 0;
 }

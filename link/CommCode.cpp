@@ -1,15 +1,7 @@
 #include "link/CommCode.h"
 
-#include "link/LineSettings.h"
-#include "link/PortDevice.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
-
-#include <cerrno>
-#include <ctime>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,21 +19,6 @@ void handlePendingEvents()
         eventHook()();
 }
 
-// Waits until the descriptor is ready for `events` or the deadline passes. The result holds
-// poll's revents; 0 means the deadline passed.
-short waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline)
-{
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd request{fd, events, 0};
-        const int ready = ::poll(&request, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-        if (ready > 0)
-            return request.revents;
-        if (ready == 0 || errno != EINTR)
-            return ready == 0 ? 0 : POLLERR;
-    }
-}
-
 }  // namespace
 
 TCommCode::~TCommCode()
@@ -55,7 +32,7 @@ std::string TCommCode::DevicePathFor(std::uint16_t port)
         return {};
     const std::string name = "COM" + std::to_string(port);
     const std::string mapped = TIniFile(settingsFilePath()).ReadString("Ports", name, "");
-    return mapped.empty() ? "/dev/ttyS" + std::to_string(port - 1) : mapped;
+    return mapped.empty() ? SerialDevice::defaultName(port) : mapped;
 }
 
 void TCommCode::Open(std::uint16_t port, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
@@ -71,95 +48,36 @@ void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::ui
                      std::uint8_t stopBits)
 {
     Close();
-    const PortDeviceOpen device = openPortDevice(devicePath);
-    if (device.fd < 0)
-        throw ECom("Com Open Error");
-    fd_ = device.fd;
-
-    const DcbLineSettings settings{speed, byteSize, parity, stopBits};
-    (void)::tcflush(fd_, TCIOFLUSH);  // nothing that arrived before the open is ever read
-    termios tio{};
-    if (::tcgetattr(fd_, &tio) != 0)
-        throw ECom("Com GetState Error");
-    if (!makeRawLine(tio, settings) || ::tcsetattr(fd_, TCSANOW, &tio) != 0)
-        throw ECom("Com SetState Error");
-    // Bytes that came in between the two flushes went through the line discipline as it was
-    // before (maybe translated or echoed): they count as arrived before the open.
-    (void)::tcflush(fd_, TCIOFLUSH);
-    // DTR and RTS low: the board's host software has always driven them so, and nothing on
-    // the board expects otherwise. A pseudo-terminal has no modem lines, hence no check.
-    const int modemLines = TIOCM_DTR | TIOCM_RTS;
-    (void)::ioctl(fd_, TIOCMBIC, &modemLines);
-    line_ = LineClock(std::chrono::nanoseconds(std::chrono::seconds(1)) * frameBits(settings) / speed,
-                      OutputQueueBytes, ResumeQueueBytes);
+    const DcbLineSettings line{speed, byteSize, parity, stopBits};
+    device_.open(devicePath, line, timeout());
+    line_ = LineClock(characterTime(line), OutputQueueBytes, ResumeQueueBytes);
 }
 
 void TCommCode::Close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);  // also drops the lock
-    fd_ = -1;
-}
-
-std::chrono::steady_clock::time_point TCommCode::deadline() const
-{
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(Timeout);
+    device_.close();
 }
 
 void TCommCode::WriteByte(std::uint8_t value)
 {
     handlePendingEvents();
-    if (fd_ < 0)
+    if (!device_.isOpen())
         throw ECom("Com Write Error");
-    const auto until = deadline();
-    // Writes first and waits only when the device will take nothing: one system call per byte.
-    for (ssize_t written; (written = ::write(fd_, &value, 1)) != 1;) {
-        if (written < 0 && errno != EAGAIN && errno != EINTR)
-            throw ECom("Com Write Error");
-        const short ready = waitFor(fd_, POLLOUT, until);
-        if (ready == 0)
-            return;  // timed out: the byte is dropped, as a write time-out does
-        if (ready & (POLLHUP | POLLERR | POLLNVAL))
-            throw ECom("Com Write Error");
-    }
+    if (!device_.writeByte(value, timeout()))
+        return;  // timed out: the byte is dropped, as a write time-out does
+    // The device takes bytes far ahead of the line (a UART driver's buffer, a USB adapter):
+    // the writer goes on only while the line clock says the queue has room.
     const auto goOn = line_.characterQueued(LineClock::Clock::now());
     if (goOn > LineClock::Clock::now())
-        waitForLine(goOn);
-}
-
-void TCommCode::waitForLine(LineClock::Clock::time_point until) const
-{
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch());
-    const timespec wakeUp{static_cast<time_t>(sinceEpoch.count() / 1'000'000'000),
-                          static_cast<long>(sinceEpoch.count() % 1'000'000'000)};
-    // steady_clock is CLOCK_MONOTONIC on Linux; an absolute wake-up survives interruptions.
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wakeUp, nullptr) == EINTR) {
-    }
+        SerialDevice::sleepUntil(goOn);
 }
 
 std::optional<std::uint8_t> TCommCode::ReadByte()
 {
     handlePendingEvents();
-    if (fd_ < 0)
+    if (!device_.isOpen())
         throw ECom("Com Read Error");
-    const auto until = deadline();
-    // Waits first, then reads: in this protocol the answer is nearly always still on its way
-    // when the host asks for it, so trying the read first would mostly cost a failed call.
-    std::uint8_t value = 0;
-    for (;;) {
-        const short ready = waitFor(fd_, POLLIN, until);
-        if (ready == 0)
-            return std::nullopt;
-        // Without POLLIN the line hung up or failed.
-        if (!(ready & POLLIN))
-            throw ECom("Com Read Error");
-        const ssize_t got = ::read(fd_, &value, 1);
-        if (got == 1)
-            break;
-        if (got == 0 || (errno != EAGAIN && errno != EINTR))
-            throw ECom("Com Read Error");  // hung up, or the device failed
-    }
-    return value;
+    return device_.readByte(timeout());
 }
 
 void TCommCode::SetEventHook(std::function<void()> hook)

@@ -5,6 +5,7 @@
 // "Com Read Error", "Com Write Error".
 #include "base/Exception.h"
 #include "link/LineClock.h"
+#include "link/SerialDevice.h"
 
 #include <chrono>
 #include <cstdint>
@@ -43,7 +44,7 @@ public:
     void Open(const std::string &devicePath, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
               std::uint8_t stopBits);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return device_.isOpen(); }
 
     // Returns once the byte is queued and no more than OutputQueueBytes are still ahead on the line.
     // A byte that cannot be queued within Timeout is dropped without a word, as a serial port
@@ -57,14 +58,14 @@ public:
     // Runs before every single-byte read and write, so that a window can handle its pending
     // events while a transfer runs; nothing runs when no hook is set.
     static void SetEventHook(std::function<void()> hook);
-    // The device of COM1 to COM9: the settings file's [Ports] COMn entry, or else /dev/ttyS0 to
-    // /dev/ttyS8. Empty for any other number.
+    // The device of COM1 to COM9: the settings file's [Ports] COMn entry, or else the system's
+    // own name for the port (/dev/ttyS0 to /dev/ttyS8, or \\.\COM1 to \\.\COM9 on Windows).
+    // Empty for any other number.
     static std::string DevicePathFor(std::uint16_t port);
 
 private:
-    std::chrono::steady_clock::time_point deadline() const;
-    void waitForLine(LineClock::Clock::time_point until) const;
+    std::chrono::milliseconds timeout() const { return std::chrono::milliseconds(Timeout); }
 
-    int fd_ = -1;
+    SerialDevice device_;
     LineClock line_{{}, OutputQueueBytes, ResumeQueueBytes};
 };

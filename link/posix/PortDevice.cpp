@@ -1,4 +1,4 @@
-#include "link/PortDevice.h"
+#include "link/posix/PortDevice.h"
 
 #include <cerrno>
 #include <fcntl.h>

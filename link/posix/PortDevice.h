@@ -12,3 +12,4 @@ struct PortDeviceOpen {
 // is locked with flock and marked TIOCEXCL: TIOCEXCL keeps other programs out, but root
 // ignores it, so the lock, which every opener here takes, is what keeps a second one out.
 PortDeviceOpen openPortDevice(const std::string &path);
+
