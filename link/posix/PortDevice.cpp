@@ -19,3 +19,9 @@ PortDeviceOpen openPortDevice(const std::string &path)
     (void)::ioctl(fd, TIOCEXCL);  // fails on what is no terminal; the state check says so later
     return {fd, 0};
 }
+
+void closePortDevice(int fd)
+{
+    (void)::ioctl(fd, TIOCNXCL);
+    ::close(fd);  // also drops the lock
+}

@@ -37,7 +37,7 @@ std::string usability(const std::string &device)
         return whyNotUsable(open.error);
     termios tio{};
     const bool terminal = ::tcgetattr(open.fd, &tio) == 0;
-    ::close(open.fd);
+    closePortDevice(open.fd);
     return terminal ? "can be opened" : "not a serial port";
 }
 

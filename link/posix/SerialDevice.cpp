@@ -77,7 +77,7 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
 void SerialDevice::close()
 {
     if (native_)
-        ::close(native_->fd);  // also drops the lock
+        closePortDevice(native_->fd);
     native_.reset();
 }
 
