@@ -4,6 +4,8 @@
 
 #include "link/CommCode.h"
 
+#include <cstddef>
+#include <cstring>
 #include <windows.h>
 
 struct SerialDevice::Native {
@@ -33,26 +35,17 @@ void setTimeouts(HANDLE handle, DWORD timeoutMs)
     (void)::SetCommTimeouts(handle, &timeouts);
 }
 
-// Every flag of the DCB cleared but fBinary, the whole flag word exactly 1: no parity
-// checking, no CTS or DSR output flow control, DTR and RTS held low, no DSR sensitivity, no
-// XON/XOFF in either direction, no error-character replacement, NUL bytes passed on, no abort
-// on error.
-void setRawFlags(DCB &dcb)
+// The whole 32-bit word of the DCB's flag bits (fBinary to fDummy2, between BaudRate and
+// wReserved) becomes exactly 1: fBinary set, every other flag clear. So no parity checking, no
+// CTS or DSR output flow control, DTR and RTS held low, no DSR sensitivity, no XON/XOFF in
+// either direction, no error-character replacement, NUL bytes passed on, no abort on error.
+void setOnlyTheBinaryFlag(DCB &dcb)
 {
-    dcb.fBinary = TRUE;
-    dcb.fParity = FALSE;
-    dcb.fOutxCtsFlow = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fTXContinueOnXoff = FALSE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fErrorChar = FALSE;
-    dcb.fNull = FALSE;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
-    dcb.fAbortOnError = FALSE;
-    dcb.fDummy2 = 0;
+    static_assert(offsetof(DCB, wReserved) - offsetof(DCB, BaudRate) == 2 * sizeof(DWORD),
+                  "the flag bits fill one DWORD after BaudRate");
+    constexpr DWORD onlyBinary = 1;  // fBinary is the word's lowest bit
+    std::memcpy(reinterpret_cast<unsigned char *>(&dcb) + offsetof(DCB, BaudRate) + sizeof(DWORD), &onlyBinary,
+                sizeof onlyBinary);
 }
 
 DWORD milliseconds(std::chrono::milliseconds timeout)
@@ -110,7 +103,7 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
     dcb.ByteSize = line.byteSize;
     dcb.Parity = line.parity;
     dcb.StopBits = line.stopBits;
-    setRawFlags(dcb);
+    setOnlyTheBinaryFlag(dcb);
     if (!::SetCommState(handle, &dcb))
         throw ECom("Com SetState Error");
 }
@@ -147,8 +140,9 @@ void SerialDevice::sleepUntil(std::chrono::steady_clock::time_point when)
 {
     // A high-resolution waitable timer keeps to the moment within a fraction of a millisecond;
     // Sleep would round up to the system tick of about 15.6 ms. Systems before Windows 10
-    // version 1803 refuse the flag and get an ordinary timer.
-    static const HANDLE timer = [] {
+    // version 1803 refuse the flag and get an ordinary timer. One timer for each thread that
+    // writes to a port, for the whole run.
+    thread_local const HANDLE timer = [] {
         const HANDLE precise =
             ::CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimer, TIMER_ALL_ACCESS);
         return precise ? precise : ::CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);

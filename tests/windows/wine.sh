@@ -38,18 +38,18 @@ make_prefix() {
   touch "$WINEPREFIX/.quillon-ready"
 }
 
-if [ ! -e "$WINEPREFIX/.quillon-ready" ]; then
-  mkdir -p "$dir"
-  exec 9>"$dir/.prefix.lock"
-  flock 9
-  [ -e "$WINEPREFIX/.quillon-ready" ] || make_prefix
-  exec 9>&-
+# Making the prefix and starting a session go one caller at a time, under a lock that the Wine
+# processes started meanwhile must not inherit (it would stay held for as long as they live).
+# A session serves a whole run of tests, which saves each program a second of start-up, and
+# ends by itself a minute after the last program. Its server and service processes start here,
+# away from this program's output: whoever reads that output (ctest) would otherwise wait for
+# the session's end.
+mkdir -p "$dir"
+exec 9>"$dir/.session.lock"
+flock 9
+[ -e "$WINEPREFIX/.quillon-ready" ] || make_prefix 9>&-
+if "${without_sys_admin[@]}" wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
+  "${without_sys_admin[@]}" wine wineboot </dev/null >/dev/null 2>&1 9>&- || true
 fi
-# One Wine session for a whole run of tests, which saves each program a second of start-up; it
-# ends by itself a minute after the last program. A new session's server and service processes
-# start here, away from this program's output: whoever reads that output (ctest) would
-# otherwise wait for the session's end.
-if "${without_sys_admin[@]}" wineserver -p60 </dev/null >/dev/null 2>&1; then
-  "${without_sys_admin[@]}" wine wineboot </dev/null >/dev/null 2>&1 || true
-fi
+exec 9>&-
 exec "${without_sys_admin[@]}" wine "$@"
