@@ -10,7 +10,6 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,12 +36,10 @@ std::string whyNotUsable(int error)
 std::string usability(const std::string &device)
 {
     const PortDeviceOpen open = openPortDevice(device);
-    if (open.fd < 0)
+    if (!open.fd.valid())
         return whyNotUsable(open.error);
     termios tio{};
-    const bool terminal = ::tcgetattr(open.fd, &tio) == 0;
-    ::close(open.fd);
-    return terminal ? "can be opened" : "not a serial port";
+    return ::tcgetattr(open.fd.get(), &tio) == 0 ? "can be opened" : "not a serial port";
 }
 
 int runPorts(const std::vector<std::string> &args)

@@ -4,6 +4,7 @@
 // Failures raise ECom with one of "Com Open Error", "Com GetState Error", "Com SetState Error",
 // "Com Read Error", "Com Write Error".
 #include "base/Exception.h"
+#include "base/FileDescriptor.h"
 #include "link/LineClock.h"
 
 #include <chrono>
@@ -43,7 +44,7 @@ public:
     void Open(const std::string &devicePath, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
               std::uint8_t stopBits);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.valid(); }
 
     // Returns once the byte is queued and no more than OutputQueueBytes are still ahead on the line.
     // A byte that cannot be queued within Timeout is dropped without a word, as a serial port
@@ -65,6 +66,6 @@ private:
     std::chrono::steady_clock::time_point deadline() const;
     void waitForLine(LineClock::Clock::time_point until) const;
 
-    int fd_ = -1;
+    FileDescriptor fd_;  // closing it also drops the lock
     LineClock line_{{}, OutputQueueBytes, ResumeQueueBytes};
 };
