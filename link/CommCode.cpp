@@ -2,7 +2,7 @@
 
 #include "link/LineSettings.h"
 #include "link/PortDevice.h"
-#include "settings/IniFile.h"
+#include "settings/DownloadSettings.h"
 #include "settings/SettingsPath.h"
 
 #include <cerrno>
@@ -13,8 +13,6 @@
 #include <utility>
 
 namespace {
-
-constexpr std::uint16_t LastComPort = 9;
 
 std::function<void()> &eventHook()
 {
@@ -52,18 +50,14 @@ TCommCode::~TCommCode()
 
 std::string TCommCode::DevicePathFor(std::uint16_t port)
 {
-    if (port == 0 || port > LastComPort)
-        return {};
-    const std::string name = "COM" + std::to_string(port);
-    const std::string mapped = TIniFile(settingsFilePath()).ReadString("Ports", name, "");
-    return mapped.empty() ? "/dev/ttyS" + std::to_string(port - 1) : mapped;
+    return TDownloadSettings::Load(TIniFile(settingsFilePath())).DevicePathFor(port);
 }
 
 void TCommCode::Open(std::uint16_t port, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
                      std::uint8_t stopBits)
 {
     Close();
-    if (port == 0 || port > LastComPort)
+    if (!TDownloadSettings::IsComPort(port))
         throw ECom("Com Open Error");
     Open(DevicePathFor(port), speed, byteSize, parity, stopBits);
 }
