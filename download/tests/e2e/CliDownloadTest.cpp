@@ -3,13 +3,12 @@
 #include "board/VirtualBoardRunner.h"
 #include "download/tests/Conversations.h"
 #include "download/tests/e2e/CliRun.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace {
 
@@ -17,12 +16,6 @@ const std::string kDownloaded = "File downloaded. Reset (Turn ON, then OFF) the 
 constexpr int kExternalBase = 0x8000;
 constexpr int kEepromBase = 0xB600;
 constexpr int kEepromLast = 0xB7FF;
-
-std::vector<std::uint8_t> readBinary(const char *path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // What external RAM must hold after a RAM download: the loaded bytes, 0x00 everywhere else.
 std::vector<std::uint8_t> externalRamHolding(int base, const std::vector<std::uint8_t> &bytes)
@@ -80,7 +73,7 @@ TEST_F(CliOnVirtualBoard, ExampleProgramIntoRamWithConfigChanged)
     const RunResult run = download("download", "0C", EXAMPLE_HELLO_S19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
-    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(EXAMPLE_HELLO_BASE, readBinary(EXAMPLE_HELLO_BIN))));
+    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(EXAMPLE_HELLO_BASE, fileBytes(EXAMPLE_HELLO_BIN))));
     EXPECT_EQ(board->programmedConfig(), 0x0C);
 }
 
@@ -95,8 +88,8 @@ TEST_F(CliOnVirtualBoard, SeveralBlocksIntoRam)
         for (int a = first; a <= last; ++a)
             expected[a - kExternalBase] = PatternByte(a);
     }
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-blocks.S19";
-    std::ofstream(path) << records;
+    const ScratchFolder folder;
+    const std::string path = folder.write("blocks.S19", records);
 
     const RunResult run = download("download", "0C", path);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -109,7 +102,7 @@ TEST_F(CliOnVirtualBoard, EchoProgramBurnedIntoEeprom)
     const RunResult run = download("burn", "0F", EXAMPLE_ECHO_S19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
-    const auto image = readBinary(EXAMPLE_ECHO_BIN);
+    const auto image = fileBytes(EXAMPLE_ECHO_BIN);
     const auto eeprom = board->snapshot().eeprom;
     ASSERT_FALSE(image.empty());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (EXAMPLE_ECHO_BASE - kEepromBase)));
