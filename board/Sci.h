@@ -26,8 +26,8 @@ struct SentChar {
 
 class Sci {
 public:
-    // `address` is one of BAUD, SCCR1, SCCR2, SCSR and SCDR.
     void reset();
+    // `address` is one of BAUD, SCCR1, SCCR2, SCSR and SCDR.
     std::uint8_t read(std::uint16_t address, std::uint64_t cycle);
     void write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle);
 
