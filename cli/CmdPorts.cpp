@@ -42,7 +42,9 @@ std::string usability(const std::string &device)
     return ::tcgetattr(open.fd.get(), &tio) == 0 ? "can be opened" : "not a serial port";
 }
 
-int runPorts(const std::vector<std::string> &args)
+}  // namespace
+
+int runPorts(const CliArguments &args)
 {
     if (!args.empty()) {
         std::fprintf(stderr, "usage: quillon-cli ports\n");
@@ -60,8 +62,3 @@ int runPorts(const std::vector<std::string> &args)
     }
     return 0;
 }
-
-const CliRegistration registration({"ports", "", "list COM1 to COM9: the device each maps to and whether it can be opened",
-                                    &runPorts});
-
-}  // namespace

@@ -2,6 +2,7 @@
 // message boxes as a user would, and the virtual board, running in real time with the real
 // monitor, must end up holding the program.
 #include "board/VirtualBoardRunner.h"
+#include "examples/ExamplePrograms.h"
 #include "image/Mem64k.h"
 #include "tests/support/FileContents.h"
 #include "ui/BootLd_.h"
@@ -96,9 +97,7 @@ bool boardHolds(const BoardSnapshot &board, TMemory memory, const std::vector<st
 struct TActionCase {
     const char *name;
     const char *button;
-    const char *s19;
-    const char *bin;
-    int imageBase;
+    ExampleProgram program;
     TMemory memory;
 };
 
@@ -112,14 +111,14 @@ TEST_P(WindowAction, PutsTheProgramIntoTheBoard)
 {
     const TActionCase &c = GetParam();
     TBoxRecorder user(*form);
-    EXPECT_EQ(clickAndChoose(actionButton(*form, c.button), QString::fromLatin1(c.s19)), 1);
+    EXPECT_EQ(clickAndChoose(actionButton(*form, c.button), QString::fromUtf8(c.program.s19)), 1);
 
     ASSERT_EQ(user.boxes().size(), 2u);
     EXPECT_TRUE(user.boxes()[0].text.startsWith(QStringLiteral("Set up the Quillon by:")));
     EXPECT_EQ(user.boxes()[1].text, kDownloaded);
     EXPECT_EQ(user.boxes()[1].windowHeight, form->idleHeight());
-    const auto image = fileBytes(c.bin);
-    EXPECT_TRUE(boardHolds(board->snapshot(), c.memory, image, c.imageBase));
+    const auto image = fileBytes(c.program.bin);
+    EXPECT_TRUE(boardHolds(board->snapshot(), c.memory, image, c.program.base));
     EXPECT_EQ(form->monitorGauge().value(), 255);
     EXPECT_EQ(form->programGauge().value(), int(image.size()));
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
@@ -127,10 +126,8 @@ TEST_P(WindowAction, PutsTheProgramIntoTheBoard)
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, WindowAction,
-    testing::Values(TActionCase{"DownloadToBoard", "DLoadBitBtn", EXAMPLE_HELLO_S19, EXAMPLE_HELLO_BIN,
-                                EXAMPLE_HELLO_BASE, TMemory::ExternalRam},
-                    TActionCase{"BurnToBoard", "BurnBtn", EXAMPLE_ECHO_S19, EXAMPLE_ECHO_BIN, EXAMPLE_ECHO_BASE,
-                                TMemory::Eeprom}),
+    testing::Values(TActionCase{"DownloadToBoard", "DLoadBitBtn", kHelloExample, TMemory::ExternalRam},
+                    TActionCase{"BurnToBoard", "BurnBtn", kEchoExample, TMemory::Eeprom}),
     [](const testing::TestParamInfo<TActionCase> &info) { return std::string(info.param.name); });
 
 // Closing the window mid-command lets the command finish, and its closing message does not
@@ -139,10 +136,10 @@ TEST_F(WindowDownload, ClosingTheWindowLetsTheCommandFinishWithoutItsMessage)
 {
     TBoxRecorder user(*form);
     QTimer::singleShot(kSecondClickAfter, form.get(), [this] { form->close(); });
-    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19));
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
 
     ASSERT_EQ(user.boxes().size(), 1u) << "a message box waited after the window was closed";
-    EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, fileBytes(EXAMPLE_HELLO_BIN), EXAMPLE_HELLO_BASE));
+    EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, fileBytes(kHelloExample.bin), kHelloExample.base));
 }
 
 // A board whose CONFIG cannot be programmed fails only at the final check, during the transfer.
@@ -162,7 +159,7 @@ TEST_F(WindowDownloadToStuckConfig, FailureShowsAtTheTransfersHeightThenTheWindo
 {
     form->findChild<QLineEdit *>(QStringLiteral("ConfigValEdit"))->setText(QStringLiteral("0D"));
     TBoxRecorder user(*form);
-    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19));
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
 
     ASSERT_EQ(user.boxes().size(), 2u);
     EXPECT_EQ(user.boxes()[1].text, QStringLiteral("Error at Address 0x804D"));
@@ -192,16 +189,16 @@ TEST_F(WindowDownloadWithLostByte, FailureLeavesTheHostReadyForTheNextDownload)
     auto &download = actionButton(*form, "DLoadBitBtn");
     {
         TBoxRecorder user(*form);
-        clickAndChoose(download, QStringLiteral(EXAMPLE_HELLO_S19));
+        clickAndChoose(download, QString::fromUtf8(kHelloExample.s19));
         ASSERT_EQ(user.boxes().size(), 2u);
         EXPECT_EQ(user.boxes()[1].text, QStringLiteral("Error at Address 0x804D"));
         EXPECT_EQ(user.boxes()[1].windowHeight, form->transferHeight());
     }
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
     EXPECT_TRUE(download.isEnabled() && actionButton(*form, "BurnBtn").isEnabled());
-    const auto image = fileBytes(EXAMPLE_HELLO_BIN);
+    const auto image = fileBytes(kHelloExample.bin);
     EXPECT_EQ(form->mem().UsedCount(), int(image.size()));
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), form->mem().Data + EXAMPLE_HELLO_BASE));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), form->mem().Data + kHelloExample.base));
     EXPECT_EQ(settings.read(), settingsBefore);
 
     board->reset();
@@ -209,7 +206,7 @@ TEST_F(WindowDownloadWithLostByte, FailureLeavesTheHostReadyForTheNextDownload)
     clickAndChoose(download, QString());  // the dialog still holds the last file
     ASSERT_EQ(user.boxes().size(), 2u);
     EXPECT_EQ(user.boxes()[1].text, kDownloaded);
-    EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, image, EXAMPLE_HELLO_BASE));
+    EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, image, kHelloExample.base));
 }
 
 struct AnswerCase {
@@ -227,7 +224,7 @@ TEST_P(SetupQuestion, OnlyAnExplicitNoStopsTheCommand)
 {
     form->findChild<QComboBox *>(QStringLiteral("cboPort"))->setCurrentIndex(-1);
     TBoxRecorder user(*form, GetParam().answer);
-    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19));
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
     ASSERT_EQ(user.boxes().size(), 2u);
     EXPECT_EQ(user.boxes()[1].text, QString::fromLatin1(GetParam().outcome));
 }
