@@ -19,7 +19,7 @@ struct BoardFaults {
     // After the K-th byte from the host the link goes away; 0 for never.
     unsigned unplugAfterRx = 0;
     // CONFIG always reads this value and cannot be programmed.
-    std::optional<std::uint8_t> configStuck;
+    std::optional<std::uint8_t> configStuck = std::nullopt;
 };
 
 struct BoardOptions {

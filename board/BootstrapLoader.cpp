@@ -6,8 +6,8 @@ void BootstrapLoader::start(Chip &chip, std::uint64_t cycle)
 {
     *this = BootstrapLoader();
     now_ = cycle;
-    chip.sci().write(Sci::BAUD, kBaud1200, cycle);
-    chip.sci().write(Sci::SCCR2, Sci::TE | Sci::RE, cycle);
+    chip.sci().write(hc11::BAUD, kBaud1200, cycle);
+    chip.sci().write(hc11::SCCR2, hc11::TE | hc11::RE, cycle);
 }
 
 std::optional<std::uint64_t> BootstrapLoader::runUntil(Chip &chip, std::uint64_t target)
@@ -49,5 +49,5 @@ void BootstrapLoader::echo(Sci &sci, std::uint8_t value)
         now_ = std::max(now_, *sci.nextTransmitterEvent());
         sci.advanceTo(now_);
     }
-    sci.write(Sci::SCDR, value, now_);
+    sci.write(hc11::SCDR, value, now_);
 }

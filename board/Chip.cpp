@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+using namespace hc11;
+
 namespace {
 // HPRIO after reset into special bootstrap mode: RBOOT and SMOD set, MDA clear, PSEL = 0101.
-constexpr std::uint8_t kHprioBootstrap = 0xC5;
+constexpr std::uint8_t kHprioBootstrap = RBOOT | SMOD | PSEL2 | PSEL0;
 // Where the boot ROM would sit; the bootstrap loader itself is native, so it reads as zeros.
 constexpr std::uint16_t kBootRomBase = 0xBF40;
 // Nothing drives the data bus at an unused address.
@@ -51,8 +53,8 @@ std::uint8_t Chip::read(std::uint16_t address, std::uint64_t cycle)
 {
     if (address < kRamSize)
         return ram_[address];
-    if (address >= kRegisterBase && address < kRegisterBase + kRegisterCount)
-        return readRegister(address - kRegisterBase, cycle);
+    if (inRegisterBlock(address))
+        return readRegister(address, cycle);
     if (Eeprom::contains(address))
         return eeprom_.readCell(address);
     if (address >= kBootRomBase && bootRomInMap())
@@ -67,8 +69,8 @@ void Chip::write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle)
     ++sideEffects_;
     if (address < kRamSize)
         ram_[address] = value;
-    else if (address >= kRegisterBase && address < kRegisterBase + kRegisterCount)
-        writeRegister(address - kRegisterBase, value, cycle);
+    else if (inRegisterBlock(address))
+        writeRegister(address, value, cycle);
     else if (Eeprom::contains(address))
         eeprom_.writeCell(address, value);
     else if (address >= kBootRomBase && bootRomInMap())
@@ -77,43 +79,43 @@ void Chip::write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle)
         externalRam_[address - kExternalBase] = value;
 }
 
-std::uint8_t Chip::readRegister(std::uint16_t offset, std::uint64_t cycle)
+std::uint8_t Chip::readRegister(std::uint16_t address, std::uint64_t cycle)
 {
-    if (offset != Sci::SCSR)
+    if (address != SCSR)
         ++sideEffects_;
-    switch (offset) {
-    case Sci::BAUD:
-    case Sci::SCCR1:
-    case Sci::SCCR2:
-    case Sci::SCSR:
-    case Sci::SCDR: return sci_.read(offset, cycle);
-    case Eeprom::BPROT: return eeprom_.bprot();
-    case Eeprom::PPROG: return eeprom_.pprog();
-    case Eeprom::CONFIG: return eeprom_.config();
+    switch (address) {
+    case BAUD:
+    case SCCR1:
+    case SCCR2:
+    case SCSR:
+    case SCDR: return sci_.read(address, cycle);
+    case BPROT: return eeprom_.bprot();
+    case PPROG: return eeprom_.pprog();
+    case CONFIG: return eeprom_.config();
     case HPRIO: return hprio_;
-    default: return plainRegisters_[offset];
+    default: return plainRegisters_[address - kRegisterBlock];
     }
 }
 
-void Chip::writeRegister(std::uint16_t offset, std::uint8_t value, std::uint64_t cycle)
+void Chip::writeRegister(std::uint16_t address, std::uint8_t value, std::uint64_t cycle)
 {
-    switch (offset) {
-    case Sci::BAUD:
-    case Sci::SCCR1:
-    case Sci::SCCR2:
-    case Sci::SCSR:
-    case Sci::SCDR: sci_.write(offset, value, cycle); break;
-    case Eeprom::BPROT: eeprom_.writeBprot(value, cycle, specialMode()); break;
-    case Eeprom::PPROG: eeprom_.writePprog(value, cycle); break;
-    case Eeprom::CONFIG: eeprom_.writeCell(Eeprom::kConfigAddress, value); break;
+    switch (address) {
+    case BAUD:
+    case SCCR1:
+    case SCCR2:
+    case SCSR:
+    case SCDR: sci_.write(address, value, cycle); break;
+    case BPROT: eeprom_.writeBprot(value, cycle, specialMode()); break;
+    case PPROG: eeprom_.writePprog(value, cycle); break;
+    case CONFIG: eeprom_.writeCell(CONFIG, value); break;
     case HPRIO: writeHprio(value); break;
-    default: plainRegisters_[offset] = value; break;
+    default: plainRegisters_[address - kRegisterBlock] = value; break;
     }
 }
 
 void Chip::writeHprio(std::uint8_t value)
 {
-    constexpr std::uint8_t kPsel = 0x0F;
+    constexpr std::uint8_t kPsel = PSEL3 | PSEL2 | PSEL1 | PSEL0;
     if (!specialMode()) {
         hprio_ = (hprio_ & ~kPsel) | (value & kPsel);
         return;

@@ -10,6 +10,7 @@
 // (ROMON is ignored), and the boot ROM's contents (the bootstrap loader is native code).
 #include "board/Bus.h"
 #include "board/Eeprom.h"
+#include "board/RegisterMap.h"
 #include "board/Sci.h"
 
 #include <array>
@@ -26,13 +27,8 @@ std::string modeName(ChipMode mode);
 class Chip : public Bus {
 public:
     static constexpr std::uint16_t kRamSize = 0x100;
-    static constexpr std::uint16_t kRegisterBase = 0x1000;
-    static constexpr std::uint16_t kRegisterCount = 0x40;
     static constexpr std::uint16_t kExternalBase = 0x8000;
     static constexpr std::size_t kExternalSize = 0x8000;
-    static constexpr std::uint16_t HPRIO = 0x3C;
-    // HPRIO bits.
-    static constexpr std::uint8_t RBOOT = 0x80, SMOD = 0x40, MDA = 0x20, IRV = 0x10;
 
     explicit Chip(std::optional<std::uint8_t> configStuck = std::nullopt) : eeprom_(configStuck) {}
 
@@ -46,8 +42,8 @@ public:
     void write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle) override;
 
     ChipMode mode() const;
-    bool specialMode() const { return hprio_ & SMOD; }
-    bool bootRomInMap() const { return hprio_ & RBOOT; }
+    bool specialMode() const { return hprio_ & hc11::SMOD; }
+    bool bootRomInMap() const { return hprio_ & hc11::RBOOT; }
 
     Sci &sci() { return sci_; }
     const Sci &sci() const { return sci_; }
@@ -62,16 +58,20 @@ public:
     std::uint64_t sideEffectCount() const { return sideEffects_; }
 
 private:
-    std::uint8_t readRegister(std::uint16_t offset, std::uint64_t cycle);
-    void writeRegister(std::uint16_t offset, std::uint8_t value, std::uint64_t cycle);
+    static bool inRegisterBlock(std::uint16_t address)
+    {
+        return address >= hc11::kRegisterBlock && address < hc11::kRegisterBlock + hc11::kRegisterBlockSize;
+    }
+    std::uint8_t readRegister(std::uint16_t address, std::uint64_t cycle);
+    void writeRegister(std::uint16_t address, std::uint8_t value, std::uint64_t cycle);
     void writeHprio(std::uint8_t value);
     bool externalInMap(std::uint16_t address) const
     {
-        return address >= kExternalBase && (hprio_ & MDA);
+        return address >= kExternalBase && (hprio_ & hc11::MDA);
     }
 
     std::array<std::uint8_t, kRamSize> ram_{};
-    std::array<std::uint8_t, kRegisterCount> plainRegisters_{};
+    std::array<std::uint8_t, hc11::kRegisterBlockSize> plainRegisters_{};
     std::vector<std::uint8_t> externalRam_ = std::vector<std::uint8_t>(kExternalSize);
     std::uint8_t hprio_ = 0;
     Sci sci_;

@@ -1,16 +1,18 @@
 #include "board/Eeprom.h"
 
+using namespace hc11;
+
 void Eeprom::reset(std::uint64_t cycle)
 {
     pprog_ = 0;
-    bprot_ = kBprotMask;
+    bprot_ = kBprotBits;
     resetCycle_ = cycle;
     latchedAddress_.reset();
 }
 
 std::uint8_t Eeprom::readCell(std::uint16_t address) const
 {
-    if (address == kConfigAddress)
+    if (address == CONFIG)
         return config();
     return cells_[address - kBase];
 }
@@ -41,19 +43,19 @@ void Eeprom::writePprog(std::uint8_t value, std::uint64_t cycle)
 
 void Eeprom::writeBprot(std::uint8_t value, std::uint64_t cycle, bool specialMode)
 {
-    value &= kBprotMask;
+    value &= kBprotBits;
     const bool mayClear = specialMode || cycle - resetCycle_ < kBprotWindowCycles;
     bprot_ = mayClear ? value : (bprot_ | value);
 }
 
 bool Eeprom::isProtected(std::uint16_t address) const
 {
-    if (address == kConfigAddress)
+    if (address == CONFIG)
         return bprot_ & PTCON;
     // BPRT0 0xB600-0xB61F, BPRT1 0xB620-0xB65F, BPRT2 0xB660-0xB6DF, BPRT3 0xB6E0-0xB7FF.
     const unsigned offset = address - kBase;
-    const unsigned block = offset < 0x20 ? 0 : offset < 0x60 ? 1 : offset < 0xE0 ? 2 : 3;
-    return bprot_ & (1u << block);
+    const std::uint8_t block = offset < 0x20 ? BPRT0 : offset < 0x60 ? BPRT1 : offset < 0xE0 ? BPRT2 : BPRT3;
+    return bprot_ & block;
 }
 
 void Eeprom::eraseRange(std::uint16_t first, std::uint16_t count)
@@ -69,7 +71,7 @@ void Eeprom::applyPulse()
     if (!latchedAddress_)
         return;
     const std::uint16_t address = *latchedAddress_;
-    const bool isConfig = address == kConfigAddress;
+    const bool isConfig = address == CONFIG;
     if (isConfig && (configStuck_ || isProtected(address)))
         return;
     if (!(pprog_ & ERASE)) {

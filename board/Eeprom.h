@@ -10,6 +10,8 @@
 // at once (the chip shows a copy latched at reset), and its bits act on nothing: in particular
 // EEON does not take the EEPROM out of the map, since the downloader's usual CONFIG value 0C
 // clears EEON and a board that honoured it could not be burned after its next reset.
+#include "board/RegisterMap.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,13 +20,9 @@ class Eeprom {
 public:
     static constexpr std::uint16_t kBase = 0xB600;
     static constexpr std::uint16_t kSize = 0x200;
-    static constexpr std::uint16_t kConfigAddress = 0x103F;
-    // Register block offsets.
-    static constexpr std::uint16_t BPROT = 0x35, PPROG = 0x3B, CONFIG = 0x3F;
-    // PPROG bits.
-    static constexpr std::uint8_t BYTE = 0x10, ROW = 0x08, ERASE = 0x04, EELAT = 0x02, EPGM = 0x01;
-    // BPROT bits: PTCON protects CONFIG, BPRT3-0 the four EEPROM blocks.
-    static constexpr std::uint8_t PTCON = 0x10, kBprotMask = 0x1F;
+    // PTCON protects CONFIG, BPRT3-0 the four EEPROM blocks; reset sets them all.
+    static constexpr std::uint8_t kBprotBits =
+        hc11::PTCON | hc11::BPRT3 | hc11::BPRT2 | hc11::BPRT1 | hc11::BPRT0;
     // The shortest programming voltage pulse that erases or programs: 10 ms at E = 2 MHz.
     static constexpr std::uint64_t kPulseCycles = 20'000;
     // In normal modes BPROT bits can be cleared only this early after reset.
@@ -66,7 +64,7 @@ private:
     std::uint8_t config_ = 0x0F;
     std::optional<std::uint8_t> configStuck_;
     std::uint8_t pprog_ = 0;
-    std::uint8_t bprot_ = kBprotMask;
+    std::uint8_t bprot_ = kBprotBits;
     std::uint64_t resetCycle_ = 0;
     std::uint64_t pulseStart_ = 0;
     std::optional<std::uint16_t> latchedAddress_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+using namespace hc11;
+
 void Sci::reset()
 {
     *this = Sci();
@@ -12,8 +14,8 @@ unsigned Sci::bitCycles() const
 {
     // Rate = E / (16 x P x 2^SCR), P = 1, 3, 4, 13 for SCP1:SCP0 = 00, 01, 10, 11.
     static constexpr unsigned kPrescaler[4] = {1, 3, 4, 13};
-    const unsigned scp = (baud_ >> 4) & 0x03;
-    const unsigned scr = baud_ & 0x07;
+    const unsigned scp = (baud_ & (SCP1 | SCP0)) >> 4;
+    const unsigned scr = baud_ & (SCR2 | SCR1 | SCR0);
     return 16u * kPrescaler[scp] * (1u << scr);
 }
 
@@ -27,10 +29,10 @@ std::uint8_t Sci::statusFlags() const
     return flags;
 }
 
-std::uint8_t Sci::read(std::uint16_t offset, std::uint64_t cycle)
+std::uint8_t Sci::read(std::uint16_t address, std::uint64_t cycle)
 {
     advanceTo(cycle);
-    switch (offset) {
+    switch (address) {
     case BAUD: return baud_;
     case SCCR1: return sccr1_;
     case SCCR2: return sccr2_;
@@ -49,10 +51,10 @@ std::uint8_t Sci::read(std::uint16_t offset, std::uint64_t cycle)
     }
 }
 
-void Sci::write(std::uint16_t offset, std::uint8_t value, std::uint64_t cycle)
+void Sci::write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle)
 {
     advanceTo(cycle);
-    switch (offset) {
+    switch (address) {
     case BAUD: baud_ = value; break;
     case SCCR1: sccr1_ = value; break;
     case SCCR2:

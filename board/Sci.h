@@ -7,6 +7,7 @@
 // that enabling TE sends, and IDLE detection.
 // The SCI runs on the board's E-cycle clock lazily: every access first catches it up to the
 // access's cycle, so flags change at exactly the cycle a frame starts or ends.
+#include "board/RegisterMap.h"
 #include "board/SerialFrame.h"
 
 #include <cstdint>
@@ -25,17 +26,10 @@ struct SentChar {
 
 class Sci {
 public:
-    // Offsets of the SCI registers in the register block.
-    static constexpr std::uint16_t BAUD = 0x2B, SCCR1 = 0x2C, SCCR2 = 0x2D, SCSR = 0x2E, SCDR = 0x2F;
-    // SCSR bits.
-    static constexpr std::uint8_t TDRE = 0x80, TC = 0x40, RDRF = 0x20, IDLE = 0x10, OR = 0x08,
-                                  NF = 0x04, FE = 0x02;
-    // SCCR2 bits.
-    static constexpr std::uint8_t TE = 0x08, RE = 0x04;
-
     void reset();
-    std::uint8_t read(std::uint16_t offset, std::uint64_t cycle);
-    void write(std::uint16_t offset, std::uint8_t value, std::uint64_t cycle);
+    // `address` is one of BAUD, SCCR1, SCCR2, SCSR and SCDR.
+    std::uint8_t read(std::uint16_t address, std::uint64_t cycle);
+    void write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle);
 
     // Brings the SCI up to `cycle`: characters due arrive, finished frames end, a waiting byte
     // starts.

@@ -2,20 +2,14 @@
 ; It sends a greeting on the serial line at 9600 baud, over and over, counting the
 ; rounds in a RAM byte so a dump of the board shows that it ran.
 
-        .equ    BAUD, 0x102B
-        .equ    SCCR2, 0x102D
-        .equ    SCSR, 0x102E
-        .equ    SCDR, 0x102F
-        .equ    TDRE, 0x80
+        .include "RegisterMap.inc"
+        .include "SciPolling.inc"
 
         .section .text
         .globl  _start
 _start:
         lds     #0x00FF
-        ldaa    #0x30           ; 9600 baud at E = 2 MHz
-        staa    BAUD
-        ldaa    #0x0C           ; transmitter and receiver on
-        staa    SCCR2
+        sci_on_9600
         clr     rounds
 again:
         ldx     #greeting
@@ -29,12 +23,9 @@ done:
         inc     rounds
         bra     again
 
-; send: waits until the transmitter can take a byte, then hands it the byte in A
+; send: the byte in A, once the transmitter can take it
 send:
-        ldab    SCSR
-        bitb    #TDRE
-        beq     send
-        staa    SCDR
+        sci_send
         rts
 
 greeting:

@@ -1,11 +1,9 @@
 #include "link/CommCode.h"
 
-#include "settings/IniFile.h"
+#include "settings/DownloadSettings.h"
 #include "settings/SettingsPath.h"
 
 namespace {
-
-constexpr std::uint16_t LastComPort = 9;
 
 std::function<void()> &eventHook()
 {
@@ -28,10 +26,9 @@ TCommCode::~TCommCode()
 
 std::string TCommCode::DevicePathFor(std::uint16_t port)
 {
-    if (port == 0 || port > LastComPort)
+    if (!TDownloadSettings::IsComPort(port))
         return {};
-    const std::string name = "COM" + std::to_string(port);
-    const std::string mapped = TIniFile(settingsFilePath()).ReadString("Ports", name, "");
+    const std::string mapped = TDownloadSettings::Load(TIniFile(settingsFilePath())).MappedDevice(port);
     return mapped.empty() ? SerialDevice::defaultName(port) : mapped;
 }
 
@@ -39,7 +36,7 @@ void TCommCode::Open(std::uint16_t port, std::uint16_t speed, std::uint8_t byteS
                      std::uint8_t stopBits)
 {
     Close();
-    if (port == 0 || port > LastComPort)
+    if (!TDownloadSettings::IsComPort(port))
         throw ECom("Com Open Error");
     Open(DevicePathFor(port), speed, byteSize, parity, stopBits);
 }

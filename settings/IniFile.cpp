@@ -1,9 +1,9 @@
 #include "settings/IniFile.h"
 
 #include "base/PathText.h"
+#include "base/WholeFile.h"
 #include "settings/IniDocument.h"
 #include "settings/ProfileInteger.h"
-#include "settings/WholeFile.h"
 
 #include <filesystem>
 

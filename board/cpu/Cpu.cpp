@@ -1,5 +1,5 @@
-// Fetch, decode and execute. The instruction table is turned once into four 256-entry pages
-// indexed by opcode, so that one instruction costs a table look-up, the operand decoding of its
+// Fetch, decode and execute. The instruction table's opcode pages are turned once into what
+// decoding needs, so that one instruction costs a table look-up, the operand decoding of its
 // addressing mode and one call of its operation.
 #include "board/cpu/Cpu.h"
 
@@ -19,27 +19,22 @@ struct Decoded {
     std::uint8_t nextPage = 0;
 };
 
-using DecodedPages = std::array<std::array<Decoded, 256>, 4>;
-
-unsigned pageIndex(std::uint8_t prebyte)
-{
-    switch (prebyte) {
-    case Prebyte::Page2: return 1;
-    case Prebyte::Page3: return 2;
-    case Prebyte::Page4: return 3;
-    default: return 0;
-    }
-}
+using DecodedPages = std::array<std::array<Decoded, 256>, kOpcodePageCount>;
 
 // Opcodes no row claims stay illegal, on every page.
 const DecodedPages &decodedPages()
 {
     static const DecodedPages pages = [] {
         DecodedPages built{};
-        for (const OpcodeInfo &row : instructionSet())
-            built[pageIndex(row.prebyte())][row.opcode()] = {row.operation, row.mode, row.cycles, 0};
+        const OpcodePages &rows = opcodePages();
+        for (unsigned page = 0; page < kOpcodePageCount; ++page) {
+            for (unsigned opcode = 0; opcode < 256; ++opcode) {
+                if (const OpcodeInfo *row = rows[page][opcode])
+                    built[page][opcode] = {row->operation, row->mode, row->cycles, 0};
+            }
+        }
         for (const std::uint8_t prebyte : {Prebyte::Page2, Prebyte::Page3, Prebyte::Page4})
-            built[0][prebyte].nextPage = static_cast<std::uint8_t>(pageIndex(prebyte));
+            built[0][prebyte].nextPage = static_cast<std::uint8_t>(*opcodePage(prebyte));
         return built;
     }();
     return pages;

@@ -2,9 +2,12 @@
 // The MC68HC11 instruction set as data: one row per opcode, as in Motorola's instruction table
 // (prebyte and opcode, mnemonic, addressing mode, E cycles, the operation it runs). The CPU, the
 // disassembler and the tests all read this one table.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <stdexcept>
 
 class Cpu;
 
@@ -64,16 +67,56 @@ struct OpcodeInfo {
     std::uint8_t cycles;
     Operation operation;
 
-    std::uint8_t prebyte() const { return static_cast<std::uint8_t>(code >> 8); }
-    std::uint8_t opcode() const { return static_cast<std::uint8_t>(code); }
-    unsigned length() const { return (prebyte() != Prebyte::None ? 2 : 1) + operandLength(mode); }
+    constexpr std::uint8_t prebyte() const { return static_cast<std::uint8_t>(code >> 8); }
+    constexpr std::uint8_t opcode() const { return static_cast<std::uint8_t>(code); }
+    constexpr unsigned length() const { return (prebyte() != Prebyte::None ? 2 : 1) + operandLength(mode); }
 };
 
 // An illegal opcode stacks the registers like SWI and takes as long.
 constexpr std::uint8_t kIllegalOpcodeCycles = 14;
 
+// The opcode pages as the CPU decodes them: page 1, then the pages of prebytes 0x18, 0x1A and
+// 0xCD, each indexed by opcode; an entry is the row for that opcode, or null for an illegal one.
+constexpr unsigned kOpcodePageCount = 4;
+using OpcodePages = std::array<std::array<const OpcodeInfo *, 256>, kOpcodePageCount>;
+
+// The page that a prebyte selects, from 0 for page 1 (no prebyte); none for any other byte.
+constexpr std::optional<unsigned> opcodePage(std::uint8_t prebyte)
+{
+    switch (prebyte) {
+    case Prebyte::None: return 0;
+    case Prebyte::Page2: return 1;
+    case Prebyte::Page3: return 2;
+    case Prebyte::Page4: return 3;
+    default: return std::nullopt;
+    }
+}
+
+// The exception for a row that cannot go into the pages, naming its code and why.
+std::invalid_argument badOpcodeRow(const OpcodeInfo &row, const char *why);
+
+// Lays rows out in pages. A second row for one opcode would take the first one's place without a
+// word, and a row on a page no prebyte selects could never run, so both are refused: evaluated
+// while compiling (as for the instruction set) the build stops here, at run time it throws.
+constexpr OpcodePages buildOpcodePages(std::span<const OpcodeInfo> rows)
+{
+    OpcodePages pages{};
+    for (const OpcodeInfo &row : rows) {
+        const std::optional<unsigned> page = opcodePage(row.prebyte());
+        if (!page)
+            throw badOpcodeRow(row, "its prebyte selects no opcode page");
+        const OpcodeInfo *&entry = pages[*page][row.opcode()];
+        if (entry)
+            throw badOpcodeRow(row, "an earlier row has the same opcode");
+        entry = &row;
+    }
+    return pages;
+}
+
 // Every documented opcode.
 std::span<const OpcodeInfo> instructionSet();
+// The instruction set in pages.
+const OpcodePages &opcodePages();
 // The row for an opcode on the page its prebyte selects, or null for an illegal opcode.
 const OpcodeInfo *findOpcode(std::uint8_t prebyte, std::uint8_t opcode);
 constexpr bool isPrebyte(std::uint8_t byte)

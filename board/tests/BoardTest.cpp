@@ -1,6 +1,7 @@
 // The whole board, unpaced: bootstrap upload, a loaded program running on the CPU, the mode
 // switch, skipped waiting, power cycles and the injected faults.
 #include "board/tests/BoardTestSupport.h"
+#include "tests/support/FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ const std::vector<std::uint8_t> kProbeGreeting = {0xFF, 0x22};
 
 std::vector<std::uint8_t> probe()
 {
-    return readProgram(PROBE_BIN);
+    return fileBytes(PROBE_BIN);
 }
 
 std::vector<std::uint8_t> concat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t> &b)
@@ -148,9 +149,7 @@ TEST(BoardPower, PowerCycleReturnsToBootstrapWithEepromKept)
 
 TEST(BoardFaults, NoiseComesBeforeTheFirstEchoAndNeverLooksLikeIt)
 {
-    BoardOptions options;
-    options.faults.noiseBytes = 6;
-    Board board(options);
+    Board board({.faults = {.noiseBytes = 6}});
     const auto program = probe();
     const auto sent = upload(board, program);
     ASSERT_EQ(sent.size(), 6 + 256 + 2u);
@@ -164,18 +163,14 @@ TEST(BoardFaults, NoiseComesBeforeTheFirstEchoAndNeverLooksLikeIt)
 
 TEST(BoardFaults, SilentBoardSendsNothingButStillLoads)
 {
-    BoardOptions options;
-    options.faults.silent = true;
-    Board board(options);
+    Board board({.faults = {.silent = true}});
     EXPECT_TRUE(upload(board, probe()).empty());
     EXPECT_TRUE(board.programRunning());
 }
 
 TEST(BoardFaults, CorruptTxAltersExactlyTheKthByteSent)
 {
-    BoardOptions options;
-    options.faults.corruptTx = 3;
-    Board board(options);
+    Board board({.faults = {.corruptTx = 3}});
     const auto expected = concat(probe(), kProbeGreeting);
     const auto sent = upload(board, probe());
     ASSERT_EQ(sent.size(), expected.size());
@@ -185,9 +180,7 @@ TEST(BoardFaults, CorruptTxAltersExactlyTheKthByteSent)
 
 TEST(BoardFaults, DropRxLosesExactlyTheKthByteFromTheHost)
 {
-    BoardOptions options;
-    options.faults.dropRx = 4;  // the start byte is the first: program byte 2 is lost
-    Board board(options);
+    Board board({.faults = {.dropRx = 4}});  // the start byte is the first: program byte 2 is lost
     const auto program = probe();
     const auto sent = upload(board, program);
     ASSERT_EQ(sent.size(), 255u);  // one short of the 256 the loader waits for
@@ -198,19 +191,14 @@ TEST(BoardFaults, DropRxLosesExactlyTheKthByteFromTheHost)
 
 TEST(BoardFaults, UnplugCutsTheLinkAfterTheKthHostByte)
 {
-    BoardOptions options;
-    options.faults.unplugAfterRx = 10;
-    Board board(options);
+    Board board({.faults = {.unplugAfterRx = 10}});
     EXPECT_TRUE(upload(board, probe()).empty());
     EXPECT_TRUE(board.unplugged());
 }
 
 TEST(BoardFaults, StuckConfigReadsItsValue)
 {
-    BoardOptions options;
-    options.faults.configStuck = 0x42;
-    options.config = 0x0F;
-    Board board(options);
+    Board board({.config = 0x0F, .faults = {.configStuck = 0x42}});
     EXPECT_EQ(board.snapshot().config, 0x42);
 }
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using namespace hc11;
 
-constexpr std::uint16_t kHprio = 0x103C;
+namespace {
 
 class ChipMapTest : public ::testing::Test {
 protected:
@@ -25,7 +25,7 @@ TEST_F(ChipMapTest, ExternalRamIsUnreachableUntilTheMonitorsModeSwitch)
     EXPECT_EQ(chip.externalRam()[0x1234], atPowerOn);
     EXPECT_EQ(chip.read(0x9234, 2), 0xFF);
 
-    chip.write(kHprio, 0x25, 3);
+    chip.write(HPRIO, 0x25, 3);
     EXPECT_EQ(chip.mode(), ChipMode::Expanded);
     EXPECT_FALSE(chip.bootRomInMap());
     EXPECT_EQ(chip.read(0x9234, 4), atPowerOn);
@@ -37,7 +37,7 @@ TEST_F(ChipMapTest, ExternalRamIsUnreachableUntilTheMonitorsModeSwitch)
 
 TEST_F(ChipMapTest, InternalResourcesOverlayExternalRam)
 {
-    chip.write(kHprio, 0x25, 1);
+    chip.write(HPRIO, 0x25, 1);
     chip.write(0x00FF, 0x99, 2);
     chip.write(0xB600, 0x00, 3);  // EEPROM without EELAT: ignored, not external RAM
     EXPECT_EQ(chip.read(0x00FF, 4), 0x99);
@@ -46,16 +46,16 @@ TEST_F(ChipMapTest, InternalResourcesOverlayExternalRam)
 
 TEST_F(ChipMapTest, NormalModeCannotGoBackToSpecial)
 {
-    chip.write(kHprio, 0x25, 1);
-    chip.write(kHprio, 0xC5, 2);
+    chip.write(HPRIO, 0x25, 1);
+    chip.write(HPRIO, 0xC5, 2);
     EXPECT_EQ(chip.mode(), ChipMode::Expanded);
-    EXPECT_EQ(chip.read(kHprio, 3), 0x25);
+    EXPECT_EQ(chip.read(HPRIO, 3), 0x25);
 }
 
 TEST_F(ChipMapTest, PlainRegistersKeepWhatIsStored)
 {
-    chip.write(0x1001, 0x80, 1);
-    EXPECT_EQ(chip.read(0x1001, 2), 0x80);
+    chip.write(REG_1001, 0x80, 1);
+    EXPECT_EQ(chip.read(REG_1001, 2), 0x80);
 }
 
 TEST(ChipPowerOn, EepromStaysInTheMapWhateverConfigHolds)
@@ -67,9 +67,9 @@ TEST(ChipPowerOn, EepromStaysInTheMapWhateverConfigHolds)
     chip.eeprom().setCells(cells);
     std::mt19937 random(3);
     chip.powerOn(0, random);
-    chip.write(0x103C, 0x25, 1);
+    chip.write(HPRIO, 0x25, 1);
     EXPECT_EQ(chip.read(0xB600, 2), 0x3C);
-    EXPECT_EQ(chip.read(0x103F, 3), 0x0C);
+    EXPECT_EQ(chip.read(CONFIG, 3), 0x0C);
 }
 
 TEST(ChipPowerOn, RamHoldsRandomBytesAndEepromSurvives)

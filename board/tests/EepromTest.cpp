@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+using namespace hc11;
+
 namespace {
 
-constexpr std::uint16_t kPprog = 0x103B, kBprot = 0x1035, kConfig = 0x103F, kHprio = 0x103C;
+// PPROG values of the published sequences: BYTE ERASE EELAT, and EELAT.
 constexpr std::uint8_t kByteErase = 0x16, kProgram = 0x02;
 constexpr std::uint64_t kTenMs = Eeprom::kPulseCycles;
 
@@ -16,17 +18,17 @@ protected:
     {
         std::mt19937 random(1);
         chip.powerOn(0, random);
-        chip.write(kBprot, 0x00, 10);  // bootstrap is a special mode: protection can be lifted
+        chip.write(BPROT, 0x00, 10);  // bootstrap is a special mode: protection can be lifted
         now = 100;
     }
     // The published sequence: latch with EELAT, store to the cell, EPGM on for `pulse`, off.
     void pulse(std::uint8_t mode, std::uint16_t address, std::uint8_t value, std::uint64_t pulseCycles = kTenMs)
     {
-        chip.write(kPprog, mode, now++);
+        chip.write(PPROG, mode, now++);
         chip.write(address, value, now++);
-        chip.write(kPprog, mode | Eeprom::EPGM, now);
+        chip.write(PPROG, mode | EPGM, now);
         now += pulseCycles;
-        chip.write(kPprog, 0x00, now++);
+        chip.write(PPROG, 0x00, now++);
     }
     void eraseAndProgram(std::uint16_t address, std::uint8_t value)
     {
@@ -79,10 +81,10 @@ TEST_F(EepromTest, PulseShorterThanTenMillisecondsLeavesTheCell)
 
 TEST_F(EepromTest, EpgmSetInTheSameWriteAsEelatDoesNothing)
 {
-    chip.write(kPprog, kProgram | Eeprom::EPGM, now++);
+    chip.write(PPROG, kProgram | EPGM, now++);
     chip.write(0xB600, 0x00, now++);
     now += kTenMs;
-    chip.write(kPprog, 0, now++);
+    chip.write(PPROG, 0, now++);
     EXPECT_EQ(chip.read(0xB600, now), 0xFF);
 }
 
@@ -98,12 +100,12 @@ TEST_F(EepromTest, BprotBitsProtectTheirBlockAndPtconProtectsConfig)
         {0x02, 0xB620, true},  {0x02, 0xB65F, true},  {0x02, 0xB660, false},
         {0x04, 0xB660, true},  {0x04, 0xB6DF, true},  {0x04, 0xB6E0, false},
         {0x08, 0xB6E0, true},  {0x08, 0xB7FF, true},  {0x08, 0xB600, false},
-        {0x10, kConfig, true}, {0x0F, kConfig, false}, {0x10, 0xB600, false},
+        {0x10, CONFIG, true}, {0x0F, CONFIG, false}, {0x10, 0xB600, false},
     };
     for (const Case &c : cases) {
-        chip.write(kBprot, 0x00, now++);
+        chip.write(BPROT, 0x00, now++);
         eraseAndProgram(c.address, 0x0F);
-        chip.write(kBprot, c.bprot, now++);
+        chip.write(BPROT, c.bprot, now++);
         eraseAndProgram(c.address, 0x05);
         EXPECT_EQ(chip.read(c.address, now), c.isProtected ? 0x0F : 0x05)
             << std::hex << "BPROT " << int(c.bprot) << " at " << c.address;
@@ -119,8 +121,8 @@ TEST_F(EepromTest, RowAndBulkEraseCoverTheirCells)
     };
     const Case cases[] = {
         {kByteErase, 0xB655, 0xB655, 0xB655},
-        {Eeprom::ROW | Eeprom::ERASE | Eeprom::EELAT, 0xB655, 0xB650, 0xB65F},
-        {Eeprom::ERASE | Eeprom::EELAT, 0xB655, 0xB600, 0xB7FF},
+        {ROW | ERASE | EELAT, 0xB655, 0xB650, 0xB65F},
+        {ERASE | EELAT, 0xB655, 0xB600, 0xB7FF},
     };
     for (const Case &c : cases) {
         for (std::uint16_t address = 0xB600; address < 0xB800; ++address)
@@ -135,10 +137,10 @@ TEST_F(EepromTest, RowAndBulkEraseCoverTheirCells)
 
 TEST_F(EepromTest, ConfigIsProgrammedLikeAnEepromByteAndReadsBackAsProgrammed)
 {
-    eraseAndProgram(kConfig, 0x0D);
-    EXPECT_EQ(chip.read(kConfig, now), 0x0D);
-    pulse(kProgram, kConfig, 0x05);
-    EXPECT_EQ(chip.read(kConfig, now), 0x05);
+    eraseAndProgram(CONFIG, 0x0D);
+    EXPECT_EQ(chip.read(CONFIG, now), 0x0D);
+    pulse(kProgram, CONFIG, 0x05);
+    EXPECT_EQ(chip.read(CONFIG, now), 0x05);
 }
 
 TEST(EepromProtection, NormalModeCanClearBprotOnlyInTheFirst64Cycles)
@@ -147,29 +149,29 @@ TEST(EepromProtection, NormalModeCanClearBprotOnlyInTheFirst64Cycles)
         Chip chip;
         std::mt19937 random(1);
         chip.powerOn(0, random);
-        chip.write(kHprio, 0x25, 1);  // leave the special mode
-        chip.write(kBprot, 0x00, cycle);
-        EXPECT_EQ(chip.read(kBprot, cycle + 1), cycle < 64 ? 0x00 : 0x1F) << cycle;
-        chip.write(kBprot, 0x01, cycle + 2);  // setting is always allowed
-        EXPECT_TRUE(chip.read(kBprot, cycle + 3) & 0x01);
+        chip.write(HPRIO, 0x25, 1);  // leave the special mode
+        chip.write(BPROT, 0x00, cycle);
+        EXPECT_EQ(chip.read(BPROT, cycle + 1), cycle < 64 ? 0x00 : 0x1F) << cycle;
+        chip.write(BPROT, 0x01, cycle + 2);  // setting is always allowed
+        EXPECT_TRUE(chip.read(BPROT, cycle + 3) & 0x01);
     }
 }
 
-TEST(EepromProtection, StuckConfigReadsItsValueAndIgnoresProgramming)
+TEST(EepromProtection, StucCONFIGReadsItsValueAndIgnoresProgramming)
 {
     Chip chip(std::uint8_t{0x42});
     std::mt19937 random(1);
     chip.powerOn(0, random);
-    chip.write(kBprot, 0x00, 1);
+    chip.write(BPROT, 0x00, 1);
     std::uint64_t now = 10;
     for (const std::uint8_t mode : {kByteErase, kProgram}) {
-        chip.write(kPprog, mode, now++);
-        chip.write(kConfig, 0x0D, now++);
-        chip.write(kPprog, mode | Eeprom::EPGM, now);
+        chip.write(PPROG, mode, now++);
+        chip.write(CONFIG, 0x0D, now++);
+        chip.write(PPROG, mode | EPGM, now);
         now += kTenMs;
-        chip.write(kPprog, 0, now++);
+        chip.write(PPROG, 0, now++);
     }
-    EXPECT_EQ(chip.read(kConfig, now), 0x42);
+    EXPECT_EQ(chip.read(CONFIG, now), 0x42);
 }
 
 } // namespace

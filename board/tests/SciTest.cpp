@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace hc11;
+
 namespace {
 
-constexpr std::uint16_t kBaud = 0x102B, kSccr2 = 0x102D, kScsr = 0x102E, kScdr = 0x102F;
 constexpr std::uint8_t kBaud9615 = 0x30;
 constexpr LineSettings kHost9600{9600};
 // One 8N1 character at 9600 baud, in E cycles (10 bits x 208.33).
@@ -19,8 +20,8 @@ protected:
     {
         std::mt19937 random(1);
         chip.powerOn(0, random);
-        chip.write(kBaud, kBaud9615, 0);
-        chip.write(kSccr2, Sci::TE | Sci::RE, 0);
+        chip.write(BAUD, kBaud9615, 0);
+        chip.write(SCCR2, TE | RE, 0);
     }
     // The host's character starts at `cycle` and arrives one frame later.
     std::uint64_t hostSends(std::uint8_t value, std::uint64_t cycle)
@@ -48,7 +49,7 @@ TEST(SciRate, BaudRegisterGivesBitTimeAtTwoMegahertz)
     };
     for (const Case &c : cases) {
         Sci sci;
-        sci.write(Sci::BAUD, c.baud, 0);
+        sci.write(BAUD, c.baud, 0);
         EXPECT_EQ(sci.bitCycles(), c.bitCycles) << std::hex << int(c.baud);
         EXPECT_EQ(baudFromBitCycles(sci.bitCycles()), c.rate) << std::hex << int(c.baud);
     }
@@ -58,54 +59,54 @@ TEST_F(SciTest, RdrfRisesTheCycleTheStopBitEnds)
 {
     const std::uint64_t arrival = hostSends(0x3C, 1000);
     EXPECT_EQ(arrival, 1000 + kHostFrame9600);
-    EXPECT_FALSE(chip.read(kScsr, arrival - 1) & Sci::RDRF);
-    EXPECT_TRUE(chip.read(kScsr, arrival) & Sci::RDRF);
-    EXPECT_EQ(chip.read(kScdr, arrival + 1), 0x3C);
+    EXPECT_FALSE(chip.read(SCSR, arrival - 1) & RDRF);
+    EXPECT_TRUE(chip.read(SCSR, arrival) & RDRF);
+    EXPECT_EQ(chip.read(SCDR, arrival + 1), 0x3C);
 }
 
 TEST_F(SciTest, RdrfClearsOnlyByScsrReadThenScdrRead)
 {
     const std::uint64_t arrival = hostSends(0x55, 0);
-    EXPECT_EQ(chip.read(kScdr, arrival), 0x55);  // no SCSR read first: RDRF stays
-    EXPECT_TRUE(chip.read(kScsr, arrival + 1) & Sci::RDRF);
-    EXPECT_EQ(chip.read(kScdr, arrival + 2), 0x55);
-    EXPECT_FALSE(chip.read(kScsr, arrival + 3) & Sci::RDRF);
+    EXPECT_EQ(chip.read(SCDR, arrival), 0x55);  // no SCSR read first: RDRF stays
+    EXPECT_TRUE(chip.read(SCSR, arrival + 1) & RDRF);
+    EXPECT_EQ(chip.read(SCDR, arrival + 2), 0x55);
+    EXPECT_FALSE(chip.read(SCSR, arrival + 3) & RDRF);
 }
 
 TEST_F(SciTest, SecondCharacterBeforeTheFirstIsReadOverrunsAndIsLost)
 {
     hostSends(0x11, 0);
     const std::uint64_t second = hostSends(0x22, kHostFrame9600);
-    EXPECT_EQ(chip.read(kScsr, second) & (Sci::RDRF | Sci::OR), Sci::RDRF | Sci::OR);
-    EXPECT_EQ(chip.read(kScdr, second + 1), 0x11);
-    EXPECT_EQ(chip.read(kScsr, second + 2) & (Sci::RDRF | Sci::OR), 0);
+    EXPECT_EQ(chip.read(SCSR, second) & (RDRF | OR), RDRF | OR);
+    EXPECT_EQ(chip.read(SCDR, second + 1), 0x11);
+    EXPECT_EQ(chip.read(SCSR, second + 2) & (RDRF | OR), 0);
     // A third character is received normally once the buffer is free.
     const std::uint64_t third = hostSends(0x33, second + 10);
-    EXPECT_EQ(chip.read(kScsr, third), Sci::TDRE | Sci::TC | Sci::RDRF);
-    EXPECT_EQ(chip.read(kScdr, third), 0x33);
+    EXPECT_EQ(chip.read(SCSR, third), TDRE | TC | RDRF);
+    EXPECT_EQ(chip.read(SCDR, third), 0x33);
 }
 
 TEST_F(SciTest, FlagRisingBetweenStatusAndDataReadSurvives)
 {
     const std::uint64_t first = hostSends(0x11, 0);
     const std::uint64_t second = hostSends(0x22, kHostFrame9600);
-    chip.read(kScsr, first);   // sees RDRF only
-    chip.read(kScdr, second);  // OR rose meanwhile
-    EXPECT_EQ(chip.read(kScsr, second + 1) & (Sci::RDRF | Sci::OR), Sci::OR);
+    chip.read(SCSR, first);   // sees RDRF only
+    chip.read(SCDR, second);  // OR rose meanwhile
+    EXPECT_EQ(chip.read(SCSR, second + 1) & (RDRF | OR), OR);
 }
 
 TEST_F(SciTest, TransmitterIsDoubleBufferedAndSendsBackToBack)
 {
     const std::uint64_t frame = 10 * kSciBit9615;
-    chip.read(kScsr, 100);
-    chip.write(kScdr, 0xA1, 100);
+    chip.read(SCSR, 100);
+    chip.write(SCDR, 0xA1, 100);
     // The first byte went straight into the shift register: TDR is free again, TC is not.
-    EXPECT_EQ(chip.read(kScsr, 101) & (Sci::TDRE | Sci::TC), Sci::TDRE);
-    chip.write(kScdr, 0xA2, 101);
-    EXPECT_EQ(chip.read(kScsr, 102) & (Sci::TDRE | Sci::TC), 0);
-    EXPECT_EQ(chip.read(kScsr, 100 + frame - 1) & Sci::TDRE, 0);
-    EXPECT_EQ(chip.read(kScsr, 100 + frame) & (Sci::TDRE | Sci::TC), Sci::TDRE);
-    EXPECT_EQ(chip.read(kScsr, 100 + 2 * frame) & (Sci::TDRE | Sci::TC), Sci::TDRE | Sci::TC);
+    EXPECT_EQ(chip.read(SCSR, 101) & (TDRE | TC), TDRE);
+    chip.write(SCDR, 0xA2, 101);
+    EXPECT_EQ(chip.read(SCSR, 102) & (TDRE | TC), 0);
+    EXPECT_EQ(chip.read(SCSR, 100 + frame - 1) & TDRE, 0);
+    EXPECT_EQ(chip.read(SCSR, 100 + frame) & (TDRE | TC), TDRE);
+    EXPECT_EQ(chip.read(SCSR, 100 + 2 * frame) & (TDRE | TC), TDRE | TC);
 
     const auto sent = chip.sci().takeSent();
     ASSERT_EQ(sent.size(), 2u);
@@ -118,13 +119,13 @@ TEST_F(SciTest, TransmitterIsDoubleBufferedAndSendsBackToBack)
 
 TEST_F(SciTest, NothingGoesOutOrComesInWhileDisabled)
 {
-    chip.write(kSccr2, 0, 0);
-    chip.write(kScdr, 0x42, 10);
+    chip.write(SCCR2, 0, 0);
+    chip.write(SCDR, 0x42, 10);
     const std::uint64_t arrival = hostSends(0x43, 20);
-    EXPECT_FALSE(chip.read(kScsr, arrival) & Sci::RDRF);
+    EXPECT_FALSE(chip.read(SCSR, arrival) & RDRF);
     EXPECT_TRUE(chip.sci().takeSent().empty());
     // Enabling the transmitter sends what was waiting in TDR.
-    chip.write(kSccr2, Sci::TE, arrival + 1);
+    chip.write(SCCR2, TE, arrival + 1);
     ASSERT_EQ(chip.sci().takeSent().size(), 1u);
 }
 

@@ -8,23 +8,15 @@
 ; X and the count in Y, so a host may store into the free area without harming it.
 ; Interrupts stay masked as the bootstrap ROM left them; the serial port is polled.
 
-        .equ    REG_1001, 0x1001        ; takes 0x80 once at start-up, for the board
-        .equ    BAUD, 0x102B
-        .equ    SCSR, 0x102E
-        .equ    SCDR, 0x102F
-        .equ    BPROT, 0x1035
-        .equ    PPROG, 0x103B
-        .equ    HPRIO, 0x103C
-
-        .equ    TDRE, 0x80
-        .equ    RDRF, 0x20
+        .include "RegisterMap.inc"
 
         .equ    CMD_READ, 0x3C
         .equ    CMD_WRITE, 0x3E
         .equ    CMD_BURN, 0x7D
 
-        .equ    PPROG_BYTE_ERASE, 0x16  ; BYTE, ERASE, EELAT; +1 adds EPGM
-        .equ    PPROG_PROGRAM, 0x02     ; EELAT; +1 adds EPGM
+        ; EPGM is the lowest bit: eeprom_pulse adds it with one INCB.
+        .equ    PPROG_BYTE_ERASE, BYTE | ERASE | EELAT
+        .equ    PPROG_PROGRAM, EELAT
         .equ    DELAY_PASSES, 3000      ; 3000 x 7 E cycles, 10.5 ms at E = 2 MHz
 
         .section .text
@@ -37,7 +29,7 @@ _start:
         ; Boot ROM out of the map, normal expanded mode: external memory becomes reachable.
         ldaa    #0x25
         staa    HPRIO
-        ldaa    #0x80
+        ldaa    #0x80                   ; for the board
         staa    REG_1001
         ; 9615 baud at E = 2 MHz (prescaler 13, rate divider 1).
         ldaa    #0xB0

@@ -32,11 +32,11 @@ std::string whyNotUsable(int error)
 // Opens the device the way a download does and closes it again at once.
 std::string usability(const std::string &device)
 {
-    const PortDeviceOpen open = openPortDevice(device);
-    if (open.fd < 0)
+    PortDeviceOpen open = openPortDevice(device);
+    if (!open.fd.valid())
         return whyNotUsable(open.error);
     termios tio{};
-    const bool terminal = ::tcgetattr(open.fd, &tio) == 0;
+    const bool terminal = ::tcgetattr(open.fd.get(), &tio) == 0;
     closePortDevice(open.fd);
     return terminal ? "can be opened" : "not a serial port";
 }

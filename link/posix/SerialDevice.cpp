@@ -12,9 +12,10 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <utility>
 
 struct SerialDevice::Native {
-    int fd;
+    FileDescriptor fd;
 };
 
 namespace {
@@ -53,11 +54,11 @@ std::string SerialDevice::defaultName(std::uint16_t port)
 void SerialDevice::open(const std::string &name, const DcbLineSettings &line, std::chrono::milliseconds)
 {
     close();
-    const PortDeviceOpen device = openPortDevice(name);
-    if (device.fd < 0)
+    PortDeviceOpen device = openPortDevice(name);
+    if (!device.fd.valid())
         throw ECom("Com Open Error");
-    native_ = std::make_unique<Native>(Native{device.fd});
-    const int fd = device.fd;
+    native_ = std::make_unique<Native>(Native{std::move(device.fd)});
+    const int fd = native_->fd.get();
 
     (void)::tcflush(fd, TCIOFLUSH);  // nothing that arrived before the open is ever read
     termios tio{};
@@ -84,7 +85,7 @@ void SerialDevice::close()
 bool SerialDevice::writeByte(std::uint8_t value, std::chrono::milliseconds timeout)
 {
     const auto deadline = SteadyClock::now() + timeout;
-    const int fd = native_->fd;
+    const int fd = native_->fd.get();
     // Writes first and waits only when the device will take nothing: one system call per byte.
     for (ssize_t written; (written = ::write(fd, &value, 1)) != 1;) {
         if (written < 0 && errno != EAGAIN && errno != EINTR)
@@ -101,7 +102,7 @@ bool SerialDevice::writeByte(std::uint8_t value, std::chrono::milliseconds timeo
 std::optional<std::uint8_t> SerialDevice::readByte(std::chrono::milliseconds timeout)
 {
     const auto deadline = SteadyClock::now() + timeout;
-    const int fd = native_->fd;
+    const int fd = native_->fd.get();
     // Waits first, then reads: in this protocol the answer is nearly always still on its way
     // when the host asks for it, so trying the read first would mostly cost a failed call.
     std::uint8_t value = 0;

@@ -20,7 +20,7 @@ inline std::string openFailure(const std::function<void()> &open)
 
 // `line` is the far end of the port's line: anything that sends and receives bytes there.
 template <class FarEnd>
-void expectLineWorks(TCommCode &port, const FarEnd &line)
+void expectLineWorks(TCommCode &port, FarEnd &line)
 {
     port.WriteByte(0x5A);
     EXPECT_EQ(line.receive(1), std::vector<std::uint8_t>{0x5A});

@@ -2,6 +2,7 @@
 // a NUL and "section NUL key NUL value" naming the write to make. Whatever the file holds:
 // reads never fail; a write either raises EIniFileException and leaves the file as it was,
 // or afterwards reads back as the value written while every other key reads as before.
+#include "base/WholeFile.h"
 #include "settings/IniFile.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -64,30 +65,30 @@ std::pair<std::set<std::string>, std::set<std::string>> candidateNames(std::stri
     return {sections, keys};
 }
 
-std::string contentsOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void check(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
+// A folder of the process's own for the settings file, gone when the process ends (a replay of
+// the corpus runs in every test run).
+struct TFuzzFolder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("ini-fuzz-" + std::to_string(::getpid()));
+    TFuzzFolder() { std::filesystem::create_directories(path); }
+    ~TFuzzFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const std::string folder = [] {
-        const auto path = std::filesystem::temp_directory_path() / ("ini-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path.string();
-    }();
-    static const std::string path = folder + "/Tarn_XP.ini";
+    static const TFuzzFolder folder;
+    static const std::string path = (folder.path / "Tarn_XP.ini").string();
 
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const auto parts = split(input, '\0');
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         ini.WriteString(section, key, value);
     } catch (const EIniFileException &) {
-        check(contentsOf(path) == file);
+        check(readWholeFile(path) == std::optional<std::string>(file));
         return 0;
     }
     check(ini.ReadString(section, key, "\n(default)") == trimmed(value));

@@ -48,3 +48,40 @@ TEST(OpcodeTable, CycleCountsFollowTheAddressingModePattern)
         }
     }
 }
+
+namespace {
+
+void nothing(Cpu &, std::uint16_t) {}
+
+}  // namespace
+
+// The same opcode on different pages is two instructions; twice on one page it is a slip that
+// would let the later row replace the earlier one.
+TEST(OpcodePages, RefuseASecondRowForOneOpcodeAndARowOnNoPage)
+{
+    const OpcodeInfo twoPages[] = {{0x00A6, "ldaa", Mode::IndexedX, 4, nothing}, {0x18A6, "ldaa", Mode::IndexedY, 5, nothing}};
+    const OpcodePages pages = buildOpcodePages(twoPages);
+    EXPECT_EQ(pages[0][0xA6], &twoPages[0]);
+    EXPECT_EQ(pages[1][0xA6], &twoPages[1]);
+
+    const struct {
+        const char *name;
+        OpcodeInfo second;
+        const char *message;
+    } cases[] = {
+        {"same opcode", {0x0086, "suba", Mode::Immediate8, 2, nothing},
+         "opcode table row 0x0086 (suba): an earlier row has the same opcode"},
+        {"no such prebyte", {0x1986, "ldaa", Mode::Immediate8, 2, nothing},
+         "opcode table row 0x1986 (ldaa): its prebyte selects no opcode page"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OpcodeInfo rows[] = {{0x0086, "ldaa", Mode::Immediate8, 2, nothing}, c.second};
+        try {
+            buildOpcodePages(rows);
+            ADD_FAILURE() << "the row was taken";
+        } catch (const std::invalid_argument &error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}

@@ -3,11 +3,8 @@
 ; Sends, at the loader's 1200 baud: what 0x8000 reads in bootstrap mode, then what it reads
 ; after HPRIO := 0x25 and a store of 0x22.
 
-        .equ    SCSR, 0x102E
-        .equ    SCDR, 0x102F
-        .equ    HPRIO, 0x103C
-        .equ    TDRE, 0x80
-        .equ    RDRF, 0x20
+        .include "RegisterMap.inc"
+        .include "SciPolling.inc"
 
         .section .text
         .globl  _start
@@ -28,16 +25,10 @@ _start:
         ldaa    #0x99
         staa    0xFFFF
 wait:
-        ldab    SCSR            ; wait for a character
-        bitb    #RDRF
-        beq     wait
-        ldaa    SCDR
+        sci_receive
         inca
         bsr     send
         bra     wait
 send:
-        ldab    SCSR
-        bitb    #TDRE
-        beq     send
-        staa    SCDR
+        sci_send
         rts

@@ -1,6 +1,6 @@
 // A line that goes away under an open port: every transfer fails at once, never hangs.
 #include "link/CommCode.h"
-#include "link/tests/posix/PtyPair.h"
+#include "tests/support/PseudoTerminalPair.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,14 @@ TEST(CommCodeHangUpTest, PeerClosingFailsTheTransfer)
         {"write", false, false, "Com Write Error"},
     };
     for (const auto &c : cases) {
-        PtyPair pty;
+        PseudoTerminalPair pty;
         TCommCode port;
         port.Open(pty.path(), 9600, 8, 0, 0);
         port.Timeout = 5000;  // a hang would show as a five-second wait
         if (c.byteWaiting)
-            pty.send({0x33});
+            pty.master().send({0x33});
         pty.closeSlave();
-        pty.closeMaster();
+        pty.master().close();
         const auto start = SteadyClock::now();
         std::string message = "no error";
         try {

@@ -1,9 +1,9 @@
 // The far end of the line on POSIX systems: the master side of a fresh pseudo-terminal pair.
 #include "link/tests/LineFarEnd.h"
-#include "link/tests/posix/PtyPair.h"
+#include "tests/support/PseudoTerminalPair.h"
 
 struct LineFarEnd::Native {
-    PtyPair pty;
+    PseudoTerminalPair pty;
 };
 
 LineFarEnd::LineFarEnd() : native_(std::make_unique<Native>()) {}
@@ -17,10 +17,10 @@ const std::string &LineFarEnd::device() const
 
 void LineFarEnd::send(const std::vector<std::uint8_t> &bytes) const
 {
-    native_->pty.send(bytes);
+    native_->pty.master().send(bytes);
 }
 
 std::vector<std::uint8_t> LineFarEnd::receive(std::size_t count, std::chrono::milliseconds patience) const
 {
-    return native_->pty.receive(count, patience);
+    return native_->pty.master().receive(count, patience);
 }

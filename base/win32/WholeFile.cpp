@@ -1,6 +1,6 @@
 // Reading and replacing a small file as a whole on Windows, through the wide file functions,
 // so that a name outside the ANSI code page works.
-#include "settings/WholeFile.h"
+#include "base/WholeFile.h"
 
 #include "base/win32/WideText.h"
 
