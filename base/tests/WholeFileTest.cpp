@@ -1,5 +1,6 @@
 // Replacing a file as a whole, as the settings file and the virtual board's state file are:
-// the new text or the old, never a leftover temporary, and the file's permission bits kept.
+// the new text or the old, never a leftover temporary. What each system adds lies in posix/
+// and win32/.
 #include "base/WholeFile.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -28,17 +29,15 @@ TEST(WholeFileTest, ReadGivesTheBytesOrEmptyForNoFileOrNothingWhenUnreadable)
     EXPECT_EQ(readWholeFile(folder.path().string()), std::nullopt);  // a folder
 }
 
-TEST(WholeFileTest, ReplaceWritesTheNewTextAndKeepsThePermissionBits)
+TEST(WholeFileTest, ReplaceWritesTheNewTextAndLeavesNothingElse)
 {
     ScratchFolder folder;
     const std::string path = folder.file("state");
     ASSERT_TRUE(replaceFileAtomically(path, "first\n"));
     EXPECT_EQ(folder.read("state"), "first\n");
 
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(replaceFileAtomically(path, std::string(100'000, 'x')));
     EXPECT_EQ(folder.read("state"), std::string(100'000, 'x'));
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"state"});
 }
 
