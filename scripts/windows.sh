@@ -25,7 +25,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-options=(-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+testing=OFF
+[ $tests = yes ] && testing=ON
+options=(-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+         -DBUILD_TESTING=$testing)
 if [ $window = yes ]; then
   [ -e "$qt/lib/cmake/Qt6/Qt6Config.cmake" ] || scripts/qt-mingw.sh "$qt"
   options+=(-DQUILLON_WITH_UI=ON -DQT_MINGW_PREFIX="$qt" -DCMAKE_PREFIX_PATH="$qt"
