@@ -8,8 +8,10 @@ For each run it prints
   wall / minimum   the download's time on the line (from the host's first byte to the board's
                    last, as the board's --trace saw them) / the protocol's own minimum, the
                    same as bench/DownloadBench.cpp's (goal <= 1.01)
-  host CPU share   CPU time of the Windows program and of the Wine server meanwhile / that
-                   time (goal <= 1%)
+  host CPU share   CPU time of the Windows program and of its Wine session (server and
+                   service processes) meanwhile / that time (goal <= 1%), and per byte sent:
+                   Wine spends some tens of microseconds on each one-byte WriteFile, about half
+                   of it in its server
   process wall     the program's whole run, Wine's start-up and the file's loading included
 Needs scripts/windows.sh --tests (or the Windows leg of ./test) and a build of this machine.
 """
@@ -51,41 +53,44 @@ def cpu_seconds(pid):
         return None
 
 
-def wineserver_pid(prefix):
+def wine_processes(prefix):
+    """The processes of the prefix's Wine session: its server and its service processes."""
+    found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if b"wineserver" not in f.read().split(b"\0")[0]:
-                    continue
             with open(f"/proc/{pid}/environ", "rb") as f:
                 if f"WINEPREFIX={prefix}".encode() in f.read().split(b"\0"):
-                    return int(pid)
+                    found.append(int(pid))
         except OSError:
             continue
-    return None
+    return found
 
 
 class CpuSampler(threading.Thread):
-    """(time, CPU seconds of the program, of the server) every 10 ms until the program ends."""
+    """Every 20 ms until the program ends: the time, the program's CPU seconds, and those of
+    every other process of its Wine session (the session may start only with the program)."""
 
-    def __init__(self, program, server):
+    def __init__(self, program, prefix):
         super().__init__(daemon=True)
-        self.program, self.server, self.samples = program, server, []
+        self.program, self.prefix, self.samples = program, prefix, []
 
     def run(self):
         while True:
             program = cpu_seconds(self.program)
             if program is None:
                 return
-            self.samples.append((time.monotonic(), program, cpu_seconds(self.server) or 0))
-            time.sleep(0.01)
+            session = {pid: cpu_seconds(pid) for pid in wine_processes(self.prefix) if pid != self.program}
+            self.samples.append((time.monotonic(), program, {pid: cpu for pid, cpu in session.items() if cpu}))
+            time.sleep(0.02)
 
     def between(self, start, end):
-        """CPU seconds of the program and of the server from start to end."""
+        """CPU seconds of the program and of the rest of its Wine session from start to end."""
         inside = [sample for sample in self.samples if start <= sample[0] <= end]
         if len(inside) < 2:
             return float("nan"), float("nan")
-        return inside[-1][1] - inside[0][1], inside[-1][2] - inside[0][2]
+        first, last = inside[0], inside[-1]
+        session = sum(cpu - first[2].get(pid, 0) for pid, cpu in last[2].items())
+        return last[1] - first[1], session
 
 
 def line_span(trace):
@@ -113,7 +118,7 @@ def run_once(args, work, image):
                                     os.path.join(args.windows_build, "cli", "quillon-cli.exe"), "download",
                                     "--port", "1", "--config", CONFIG, "--yes", image],
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        sampler = CpuSampler(program.pid, wineserver_pid(os.path.join(wine_dir, "prefix")))
+        sampler = CpuSampler(program.pid, os.path.join(wine_dir, "prefix"))
         sampler.start()
         out, err = program.communicate()
         process_wall = time.monotonic() - started
@@ -127,7 +132,9 @@ def run_once(args, work, image):
     program_cpu, server_cpu = sampler.between(board_zero + first, board_zero + last)
     print(f"RAM, 16 KiB under Wine  wall {wall:7.3f} s  minimum {MINIMUM:7.3f} s  wall/minimum {wall / MINIMUM:.4f}"
           f"  host CPU {100 * (program_cpu + server_cpu) / wall:.2f}% (program {100 * program_cpu / wall:.2f}%,"
-          f" Wine server {100 * server_cpu / wall:.2f}%)  process wall {process_wall:.3f} s", flush=True)
+          f" Wine's server and services {100 * server_cpu / wall:.2f}%, {1e6 * (program_cpu + server_cpu) / SIZE:.0f} us"
+          f" a byte)"
+          f"  process wall {process_wall:.3f} s", flush=True)
     return True
 
 
