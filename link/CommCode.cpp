@@ -1,6 +1,7 @@
 #include "link/CommCode.h"
 
 #include "link/LineSettings.h"
+#include "link/LowLatency.h"
 #include "link/PortDevice.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
@@ -90,14 +91,20 @@ void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::ui
     // the board expects otherwise. A pseudo-terminal has no modem lines, hence no check.
     const int modemLines = TIOCM_DTR | TIOCM_RTS;
     (void)::ioctl(fd_, TIOCMBIC, &modemLines);
+    lowLatencySet_ = requestLowLatency(serialFlagsOf(fd_));
     line_ = LineClock(std::chrono::nanoseconds(std::chrono::seconds(1)) * frameBits(settings) / speed,
                       OutputQueueBytes, ResumeQueueBytes);
 }
 
 void TCommCode::Close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);  // also drops the lock
+    if (fd_ < 0)
+        return;
+    waitForLine(line_.idleAt(LineClock::Clock::now()));
+    if (lowLatencySet_)
+        dropLowLatency(serialFlagsOf(fd_));
+    lowLatencySet_ = false;
+    ::close(fd_);  // also drops the lock
     fd_ = -1;
 }
 
