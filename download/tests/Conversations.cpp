@@ -88,8 +88,22 @@ void BurnBlock(TConversation &talk, int first, int last, std::optional<int> wron
         talk.Host({PatternByte(a)});
         if (a == wrongAt) {
             talk.Board({std::uint8_t(~PatternByte(a))});
+            // The next byte was already on its way when the wrong echo came in.
+            if (a < last)
+                talk.Host({PatternByte(a + 1)});
             return;
         }
         talk.Board({PatternByte(a)});
     }
+}
+
+void BurnBlockEchoingOneBehind(TConversation &talk, int first, int last)
+{
+    talk.Host(header(CmdBurn, first, last - first + 1));
+    for (int a = first; a <= last; ++a) {
+        talk.Host({PatternByte(a)});
+        if (a > first)
+            talk.Board({PatternByte(a - 1)});
+    }
+    talk.Board({PatternByte(last)});
 }

@@ -25,6 +25,10 @@ TConversation SilentBootstrapBoard();
 void ConfigRead(TConversation &talk, std::optional<std::uint8_t> reply);
 void ConfigProgram(TConversation &talk, std::uint8_t wanted, const TBytes &answers);
 void WriteBlock(TConversation &talk, int first, int last);
-// Burns first..last with each byte echoed, the echo for wrongAt (when given) altered; the
-// conversation ends with that wrong echo, where the host must stop.
+// Burns first..last with each byte echoed, the echo for wrongAt (when given) altered. The host
+// keeps two bytes in flight, so the conversation ends with the byte after wrongAt: the host
+// must stop there.
 void BurnBlock(TConversation &talk, int first, int last, std::optional<int> wrongAt = {});
+// Burns first..last with each echo held back until the byte after it has come (the last one
+// comes at the end): only a host that keeps two bytes in flight gets through.
+void BurnBlockEchoingOneBehind(TConversation &talk, int first, int last);
