@@ -44,12 +44,13 @@ std::string PatternS1Records(int first, int last)
     return text;
 }
 
-TConversation BootstrapBoard(const TBytes &noise, std::optional<int> wrongEchoOf)
+TConversation BootstrapBoard(const TBytes &noise, std::optional<int> wrongEchoesFrom)
 {
     TConversation talk;
     talk.Host({0xFF}).Board(noise);
     for (int i = 0; i < 256; ++i) {
-        const std::uint8_t echo = i == wrongEchoOf ? std::uint8_t(~MonitorCode[i]) : MonitorCode[i];
+        const bool wrong = wrongEchoesFrom && i >= *wrongEchoesFrom;
+        const std::uint8_t echo = wrong ? std::uint8_t(~MonitorCode[i]) : MonitorCode[i];
         talk.Host({MonitorCode[i]}).Board({echo});
     }
     return talk;

@@ -16,8 +16,9 @@ void LoadPattern(T64k &mem, int first, int last);
 std::string PatternS1Records(int first, int last);
 
 // A chip that, after the start byte, sends noise and then echoes each monitor byte as it
-// arrives; the echo of monitor byte wrongEchoOf (when given) comes back altered.
-TConversation BootstrapBoard(const TBytes &noise = {}, std::optional<int> wrongEchoOf = {});
+// arrives; the echoes of the monitor bytes from wrongEchoesFrom on (when given) come back
+// altered.
+TConversation BootstrapBoard(const TBytes &noise = {}, std::optional<int> wrongEchoesFrom = {});
 // The host's whole upload, with a board that never answers.
 TConversation SilentBootstrapBoard();
 

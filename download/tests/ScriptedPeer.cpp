@@ -13,6 +13,15 @@ namespace {
 // How often the player looks at its stop flag when the host is quiet.
 constexpr int kPollMilliseconds = 5;
 
+unsigned baudOf(speed_t speed)
+{
+    switch (speed) {
+    case B1200: return 1200;
+    case B9600: return 9600;
+    default: return 0;
+    }
+}
+
 void writeAll(int fd, const TBytes &bytes)
 {
     std::size_t done = 0;
@@ -81,6 +90,13 @@ void TScriptedPeer::SendNow(const TBytes &bytes)
     writeAll(master_, bytes);
 }
 
+// On Linux the master reports the settings the host made on the slave.
+unsigned TScriptedPeer::hostLineSpeed() const
+{
+    termios line{};
+    return ::tcgetattr(master_, &line) == 0 ? baudOf(::cfgetospeed(&line)) : 0;
+}
+
 TBytes TScriptedPeer::Finish()
 {
     stop_ = true;
@@ -105,8 +121,10 @@ void TScriptedPeer::run(std::vector<TConversation::Reply> replies)
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0 && received_.empty())
                 firstHostByteAt_ = std::chrono::steady_clock::now();
-            if (n > 0)
+            if (n > 0) {
                 received_.insert(received_.end(), buffer, buffer + n);
+                hostByteSpeeds_.insert(hostByteSpeeds_.end(), static_cast<std::size_t>(n), hostLineSpeed());
+            }
         } else if (draining) {
             return;
         }
