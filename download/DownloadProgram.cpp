@@ -78,9 +78,10 @@ void programConfig(TCommCode &port, TDownloadView &view)
 
 // The monitor echoes a burned byte once it has programmed it, and only then reads the next
 // one, which the chip's receiver holds meanwhile. So a byte may go out as soon as the echo of
-// the one two before it is in: the monitor never waits for the host between two bytes, and
-// no third byte can reach the receiver while it still holds one (an overrun). This host
-// uploads the monitor itself before every transfer, so it can count on that behaviour.
+// the one two before it is in: the monitor then finds the next byte waiting when it has sent
+// an echo, instead of waiting a round trip through the host for it (and a USB adapter's
+// latency), and no third byte can reach the receiver while it still holds one (an overrun).
+// This host uploads the monitor itself before every transfer, so it can count on that.
 constexpr int kBurnBytesInFlight = 2;
 
 // The echo of the burned byte at `at` must come back unchanged; address names it on failure.
