@@ -41,7 +41,7 @@ void VirtualBoardRunner::start()
     pty_ = std::make_unique<PseudoTerminal>();
     if (!options_.tracePath.empty())
         trace_ = std::make_unique<ByteTrace>(options_.tracePath);
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    wakeFd_.reset(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     startTime_ = std::chrono::steady_clock::now();
     startCycle_ = board_.cycles();
     stopping_ = false;
@@ -58,8 +58,7 @@ void VirtualBoardRunner::stop()
     std::lock_guard lock(mutex_);
     if (trace_)
         trace_->flush();
-    close(wakeFd_);
-    wakeFd_ = -1;
+    wakeFd_.reset();
 }
 
 std::string VirtualBoardRunner::devicePath() const
@@ -113,8 +112,8 @@ bool VirtualBoardRunner::unplugged() const
 void VirtualBoardRunner::wake()
 {
     const std::uint64_t one = 1;
-    if (wakeFd_ >= 0)
-        (void)!write(wakeFd_, &one, sizeof one);
+    if (wakeFd_.valid())
+        (void)!write(wakeFd_.get(), &one, sizeof one);
 }
 
 std::uint64_t VirtualBoardRunner::wallCycle() const
@@ -129,7 +128,7 @@ void VirtualBoardRunner::run()
 {
     while (!stopping_) {
         std::optional<std::chrono::nanoseconds> timeout;
-        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+        pollfd fds[3] = {{wakeFd_.get(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
         {
             std::lock_guard lock(mutex_);
             serviceLine();
@@ -147,7 +146,7 @@ void VirtualBoardRunner::run()
         ppoll(fds, 3, timeout ? &sleep : nullptr, nullptr);
         if (fds[0].revents & POLLIN) {
             std::uint64_t count;
-            (void)!read(wakeFd_, &count, sizeof count);
+            (void)!read(wakeFd_.get(), &count, sizeof count);
         }
     }
 }

@@ -7,6 +7,7 @@
 // another thread); while the loaded program computes it runs in short slices, and while the
 // program only polls the serial port the board skips ahead, so an idle board costs next to
 // nothing. Every public method may be called from any thread.
+#include "base/FileDescriptor.h"
 #include "board/AdapterLatency.h"
 #include "board/Board.h"
 #include "board/BoardOptions.h"
@@ -87,7 +88,7 @@ private:
     std::vector<SentChar> toHost_;
     AdapterLatency adapter_;
     std::thread thread_;
-    int wakeFd_ = -1;
+    FileDescriptor wakeFd_;
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> resets_{0};
     std::chrono::steady_clock::time_point startTime_;

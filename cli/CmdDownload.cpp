@@ -2,7 +2,6 @@
 // command without the window. Exit codes: 0 downloaded; 1 the download failed with a message
 // for the user (the file, the board, the port); 2 anything else (bad arguments, a settings
 // value out of range, an unexpected error).
-#include "base/RangeCheck.h"
 #include "cli/CliCommand.h"
 #include "download/DownloadFile.h"
 #include "settings/DownloadSettings.h"
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -108,15 +108,18 @@ struct TDownloadArgs {
     std::string file;
 };
 
-// 1-9 picks a COM port through the settings' port map; any other number is no port; anything
-// else names the device itself (a path, or a link such as the virtual board's).
+// A COM port number picks that port through the settings' port map; any other number, or one
+// written with a leading zero, is refused; anything else names the device itself (a path, or a
+// link such as the virtual board's).
 std::optional<TPortChoice> parsePort(const std::string &text)
 {
     if (text.empty())
         return std::nullopt;
     if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        if (text.size() == 1 && text[0] != '0')
-            return TPortChoice{static_cast<std::uint16_t>(text[0] - '0')};
+        int number = 0;
+        const bool fits = std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc();
+        if (text[0] != '0' && fits && TDownloadSettings::IsComPort(number))
+            return TPortChoice{static_cast<std::uint16_t>(number)};
         return std::nullopt;
     }
     return TPortChoice{text};
@@ -153,14 +156,6 @@ std::optional<TDownloadArgs> parseArgs(const std::vector<std::string> &args)
     return parsed;
 }
 
-// A stored port outside 1-9 selects nothing (port 0), which the port refuses.
-TPortChoice portFromSettings(const TIniFile &ini)
-{
-    using namespace DownloadSettings;
-    const int port = ini.ReadInteger(kSection, kPortKey, kDefaultPort);
-    return std::uint16_t(port >= 1 && port <= 9 ? port : 0);
-}
-
 int runDownload(const std::vector<std::string> &args, bool burn, const char *name)
 {
     const auto parsed = parseArgs(args);
@@ -170,11 +165,10 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
     }
     std::optional<TCliView> view;
     try {
-        const TIniFile ini(settingsFilePath());
-        const TPortChoice port = parsed->port ? *parsed->port : portFromSettings(ini);
-        const std::uint8_t config =
-            parsed->config ? *parsed->config : rangeChecked<std::uint8_t>(ini.ReadInteger(
-                DownloadSettings::kSection, DownloadSettings::kConfigRegKey, DownloadSettings::kDefaultConfigReg));
+        // A stored port that names no COM port selects none (port 0), which the port refuses.
+        const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsFilePath()));
+        const TPortChoice port = parsed->port ? *parsed->port : TPortChoice{stored.ComPort()};
+        const std::uint8_t config = parsed->config ? *parsed->config : stored.CheckedConfigReg();
         view.emplace(port, config, parsed->file, parsed->yes);
         auto mem = std::make_unique<T64k>();
         const TDownloadOutcome outcome = DownloadFile(*view, *mem, burn);

@@ -1,13 +1,17 @@
 // The quillon-board program as a user or a script runs it: options, signals, standard input
 // and the files it writes.
 #include "board/tests/BoardProcess.h"
-#include "board/tests/BoardTestSupport.h"
-#include "board/tests/HostPort.h"
 #include "tests/support/BoardDump.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/LineEnd.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -21,28 +25,19 @@ constexpr auto kReplyTimeout = 500ms;
 
 class QuillonBoardTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        directory = fs::temp_directory_path() /
-                    ("quillon-board-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory);
-    }
-    void TearDown() override { fs::remove_all(directory); }
-
-    std::string path(const char *name) const { return (directory / name).string(); }
+    std::string path(const char *name) const { return folder.file(name); }
 
     // The dump file's text once a fresh one has been written after SIGUSR1.
     std::string dumpNow(BoardProcess &board)
     {
         fs::remove(path("dump.json"));
         board.signal(SIGUSR1);
-        eventually([&] { return fs::exists(path("dump.json")); }, kReplyTimeout);
-        std::ifstream file(path("dump.json"));
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (!eventually([&] { return fs::exists(path("dump.json")); }, kReplyTimeout))
+            return {};
+        return folder.read("dump.json");
     }
 
-    fs::path directory;
+    ScratchFolder folder;
 };
 
 std::string hexAt(const std::string &digits, std::size_t index)
@@ -52,18 +47,15 @@ std::string hexAt(const std::string &digits, std::size_t index)
 
 TEST_F(QuillonBoardTest, DumpLinkStateAndResetWorkTogether)
 {
-    {
-        std::ofstream state(path("state"));
-        state << "config 0D\neeprom " << std::string(1024, 'F') << "\n";
-    }
+    folder.write("state", "config 0D\neeprom " + std::string(1024, 'F') + "\n");
     BoardProcess board({"--link", path("com1"), "--dump", path("dump.json"), "--state", path("state"), "--trace",
                         path("trace")});
     const std::string device = board.firstLine(kStartTimeout);
     ASSERT_EQ(fs::read_symlink(path("com1")).string(), device);
 
     {
-        HostPort host(path("com1"), B1200);
-        auto bytes = readProgram(PROBE_BIN);
+        LineEnd host = openHostPort(path("com1"), B1200);
+        auto bytes = fileBytes(PROBE_BIN);
         bytes.insert(bytes.begin(), 0xFF);
         host.send(bytes);
         ASSERT_EQ(host.receive(258, kUploadTimeout).size(), 258u);
@@ -107,10 +99,7 @@ TEST_F(QuillonBoardTest, DumpLinkStateAndResetWorkTogether)
 
 TEST_F(QuillonBoardTest, ConfigComesFromTheOptionTheStateFileOrTheStuckFault)
 {
-    {
-        std::ofstream state(path("state"));
-        state << "config 05\neeprom " << std::string(1024, 'F') << "\n";
-    }
+    folder.write("state", "config 05\neeprom " + std::string(1024, 'F') + "\n");
     struct Case {
         std::vector<std::string> arguments;
         const char *config;
@@ -133,7 +122,7 @@ TEST_F(QuillonBoardTest, ConfigComesFromTheOptionTheStateFileOrTheStuckFault)
 TEST_F(QuillonBoardTest, SighupResetsTheBootstrapLoader)
 {
     BoardProcess board({});
-    HostPort host(board.firstLine(kStartTimeout), B1200);
+    LineEnd host = openHostPort(board.firstLine(kStartTimeout), B1200);
     host.send({0xFF, 0x8E});
     EXPECT_EQ(host.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x8E});
     board.signal(SIGHUP);
@@ -159,7 +148,7 @@ TEST_F(QuillonBoardTest, FaultOptionsReachTheLine)
     };
     for (const Case &c : cases) {
         BoardProcess board({"--fault", c.fault});
-        HostPort host(board.firstLine(kStartTimeout), B1200);
+        LineEnd host = openHostPort(board.firstLine(kStartTimeout), B1200);
         host.send({0xFF, 0x8E, 0x00, 0xFF});
         EXPECT_EQ(host.receive(c.firstReplies.size() + 1, kReplyTimeout), c.firstReplies) << c.fault;
         board.signal(SIGINT);
@@ -169,14 +158,11 @@ TEST_F(QuillonBoardTest, FaultOptionsReachTheLine)
 
 TEST_F(QuillonBoardTest, LinkNeverReplacesAFileThatIsNotALink)
 {
-    std::ofstream(path("precious")) << "keep me";
+    folder.write("precious", "keep me");
     BoardProcess board({"--link", path("precious")});
     EXPECT_NE(board.firstLine(kStartTimeout).find("not a symbolic link"), std::string::npos);
     EXPECT_EQ(board.exitCode(kStartTimeout), 1);
-    std::ifstream file(path("precious"));
-    std::string text;
-    std::getline(file, text);
-    EXPECT_EQ(text, "keep me");
+    EXPECT_EQ(folder.read("precious"), "keep me");
 }
 
 TEST_F(QuillonBoardTest, BadArgumentsAreRefusedWithAReason)

@@ -2,11 +2,9 @@
 // back as they were.
 #include "link/CommCode.h"
 #include "link/LowLatency.h"
-#include "link/tests/PtyPair.h"
+#include "tests/support/PseudoTerminalPair.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
 
 namespace {
 
@@ -21,7 +19,7 @@ TEST(CommCodeCloseTest, WaitsUntilTheLastByteHasLeftTheLine)
         int bytes;
     } const cases[] = {{1200, 1}, {1200, 12}, {9600, 25}};
     for (const Case &c : cases) {
-        PtyPair pty;
+        PseudoTerminalPair pty;
         TCommCode port;
         port.Open(pty.path(), c.speed, 8, 0, 0);
         const auto start = SteadyClock::now();
@@ -30,7 +28,7 @@ TEST(CommCodeCloseTest, WaitsUntilTheLastByteHasLeftTheLine)
         port.Close();
         const auto lineTime = std::chrono::microseconds(std::int64_t{c.bytes} * 10 * 1'000'000 / c.speed);
         EXPECT_GE(SteadyClock::now() - start, lineTime) << c.bytes << " bytes at " << c.speed << " baud";
-        EXPECT_EQ(pty.receive(c.bytes).size(), static_cast<std::size_t>(c.bytes));
+        EXPECT_EQ(pty.master().receive(c.bytes).size(), static_cast<std::size_t>(c.bytes));
     }
 }
 
@@ -38,17 +36,14 @@ TEST(CommCodeCloseTest, WaitsUntilTheLastByteHasLeftTheLine)
 // port opens, works and closes as ever.
 TEST(CommCodeCloseTest, LowLatencyRefusedByAPseudoTerminalWithoutHarm)
 {
-    PtyPair pty;
-    const int slave = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(slave, 0);
-    EXPECT_FALSE(requestLowLatency(serialFlagsOf(slave)));
-    ::close(slave);
+    PseudoTerminalPair pty;
+    EXPECT_FALSE(requestLowLatency(serialFlagsOf(pty.slaveFd())));
 
     TCommCode port;
     ASSERT_NO_THROW(port.Open(pty.path(), 9600, 8, 0, 0));
     port.WriteByte(0x5A);
-    EXPECT_EQ(pty.receive(1), std::vector<std::uint8_t>{0x5A});
-    pty.send({0xA5});
+    EXPECT_EQ(pty.master().receive(1), std::vector<std::uint8_t>{0x5A});
+    pty.master().send({0xA5});
     EXPECT_EQ(port.ReadByte(), std::optional<std::uint8_t>(0xA5));
     port.Close();
     EXPECT_FALSE(port.IsOpen());

@@ -7,16 +7,14 @@
 #include "download/tests/e2e/CliRun.h"
 #include "examples/ExamplePrograms.h"
 #include "tests/support/BoardDump.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -24,12 +22,6 @@ const std::string kDownloaded = "File downloaded. Reset (Turn ON, then OFF) the 
 constexpr int kExternalBase = 0x8000;
 constexpr int kEepromBase = 0xB600;
 constexpr int kEepromLast = 0xB7FF;
-
-std::vector<std::uint8_t> readBinary(const char *path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // What external RAM must hold after a RAM download: the loaded bytes, 0x00 everywhere else.
 std::vector<std::uint8_t> externalRamHolding(int base, const std::vector<std::uint8_t> &bytes)
@@ -87,7 +79,7 @@ TEST_F(CliOnVirtualBoard, ExampleProgramIntoRamWithConfigChanged)
     const RunResult run = download("download", "0C", kHelloExample.s19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
-    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(kHelloExample.base, readBinary(kHelloExample.bin))));
+    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(kHelloExample.base, fileBytes(kHelloExample.bin))));
     EXPECT_EQ(board->programmedConfig(), 0x0C);
 }
 
@@ -102,8 +94,8 @@ TEST_F(CliOnVirtualBoard, SeveralBlocksIntoRam)
         for (int a = first; a <= last; ++a)
             expected[a - kExternalBase] = PatternByte(a);
     }
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-blocks.S19";
-    std::ofstream(path) << records;
+    const ScratchFolder folder;
+    const std::string path = folder.write("blocks.S19", records);
 
     const RunResult run = download("download", "0C", path);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -116,7 +108,7 @@ TEST_F(CliOnVirtualBoard, EchoProgramBurnedIntoEeprom)
     const RunResult run = download("burn", "0F", kEchoExample.s19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
-    const auto image = readBinary(kEchoExample.bin);
+    const auto image = fileBytes(kEchoExample.bin);
     const auto eeprom = board->snapshot().eeprom;
     ASSERT_FALSE(image.empty());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (kEchoExample.base - kEepromBase)));
@@ -166,13 +158,13 @@ struct PlacedImage {
     std::map<int, std::uint8_t> bytes;
 };
 
-PlacedImage imageFor(const AdapterRow &row, const std::filesystem::path &folder)
+PlacedImage imageFor(const AdapterRow &row, const ScratchFolder &folder)
 {
     PlacedImage image;
     if (row.blocks.empty()) {
         const ExampleProgram &example = row.burn ? kEchoExample : kHelloExample;
         image.s19 = example.s19;
-        const auto bytes = readBinary(example.bin);
+        const auto bytes = fileBytes(example.bin);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             image.bytes[example.base + int(i)] = bytes[i];
         return image;
@@ -183,27 +175,18 @@ PlacedImage imageFor(const AdapterRow &row, const std::filesystem::path &folder)
         for (int a = first; a <= last; ++a)
             image.bytes[a] = PatternByte(a);
     }
-    image.s19 = (folder / "blocks.S19").string();
-    std::ofstream(image.s19) << records;
+    image.s19 = folder.write("blocks.S19", records);
     return image;
 }
 
 class CliBehindUsbAdapter : public testing::TestWithParam<AdapterRow> {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::path(testing::TempDir()) /
-                 ("quillon-adapter-" + std::to_string(getpid()) + "-" + GetParam().name);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     // Runs the command against a quillon-board with the row's latency and gives its dump.
     std::string downloadAndDump(const std::string &s19)
     {
         using namespace std::chrono_literals;
         const AdapterRow &row = GetParam();
-        const std::string dumpPath = (folder / "dump.json").string();
+        const std::string dumpPath = folder.file("dump.json");
         ChildProcess board({QUILLON_BOARD, "--latency", std::to_string(row.latencyMs), "--config", "0F", "--dump", dumpPath});
         const std::string device = board.firstLine(5s);
         const RunResult run = runCli({row.burn ? "burn" : "download", "--port", device, "--config", "0F", "--yes", s19});
@@ -211,11 +194,10 @@ protected:
         EXPECT_EQ(run.out, kDownloaded);
         board.signal(SIGTERM);
         EXPECT_EQ(board.exitCode(5s), 0);
-        std::ifstream dump(dumpPath);
-        return {std::istreambuf_iterator<char>(dump), std::istreambuf_iterator<char>()};
+        return folder.read("dump.json");
     }
 
-    std::filesystem::path folder;
+    ScratchFolder folder;
 };
 
 TEST_P(CliBehindUsbAdapter, ImageArrivesWhole)
