@@ -52,6 +52,9 @@ void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::ui
 
 void TCommCode::Close()
 {
+    if (!device_.isOpen())
+        return;
+    SerialDevice::sleepUntil(line_.idleAt(LineClock::Clock::now()));
     device_.close();
 }
 

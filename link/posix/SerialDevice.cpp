@@ -3,6 +3,7 @@
 #include "link/SerialDevice.h"
 
 #include "link/CommCode.h"
+#include "link/posix/LowLatency.h"
 #include "link/posix/PortDevice.h"
 #include "link/posix/RawLine.h"
 
@@ -16,6 +17,7 @@
 
 struct SerialDevice::Native {
     FileDescriptor fd;
+    bool lowLatencySet = false;  // by this port, so closing puts it back
 };
 
 namespace {
@@ -73,12 +75,16 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
     // the board expects otherwise. A pseudo-terminal has no modem lines, hence no check.
     const int modemLines = TIOCM_DTR | TIOCM_RTS;
     (void)::ioctl(fd, TIOCMBIC, &modemLines);
+    native_->lowLatencySet = requestLowLatency(serialFlagsOf(fd));
 }
 
 void SerialDevice::close()
 {
-    if (native_)
-        closePortDevice(native_->fd);
+    if (!native_)
+        return;
+    if (native_->lowLatencySet)
+        dropLowLatency(serialFlagsOf(native_->fd.get()));
+    closePortDevice(native_->fd);
     native_.reset();
 }
 
