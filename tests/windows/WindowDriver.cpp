@@ -1,11 +1,13 @@
-// Drives quillon-downloader.exe as a user would, from outside, through the Win32 API: starts
-// it, checks its caption and client area, clicks "Download to Board" (the button that has the
+// Drives quillon-downloader.exe as a user would, from outside, through the Win32 API: checks
+// that the program file has its icon, starts it, checks its caption and client area, clicks "Download to Board" (the button that has the
 // focus, by the space bar), picks the file in the open dialog, answers "Yes" to the bootstrap
 // question, reads the closing message (Ctrl+C copies a message box's text), closes that and
 // then the window, and checks that the window showed its progress areas on the way.
 //   window_driver.exe PROGRAM.exe FILE.s19
 // Prints each step; the exit status is 0 when every check held.
 #include <windows.h>
+// shellapi.h needs windows.h before it.
+#include <shellapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -164,6 +166,7 @@ int wmain(int argc, wchar_t **argv)
         std::fprintf(stderr, "usage: window_driver.exe PROGRAM.exe FILE.s19\n");
         return 2;
     }
+    check(::ExtractIconExW(argv[1], -1, nullptr, nullptr, 0) >= 1, "the program file carries its icon");
     std::wstring commandLine = L"\"" + std::wstring(argv[1]) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

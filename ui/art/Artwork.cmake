@@ -38,3 +38,21 @@ add_custom_command(
   COMMAND Qt6::rcc --name art --output ${QUILLON_ART_SOURCE} ${qrc}
   DEPENDS ${qrc} ${rendered}
   COMMENT "Packing the artwork")
+
+# On Windows the program file carries its icon as a resource too, for Explorer and for the
+# taskbar before the window sets its own: the program icon at 256 x 256, in an .ico file.
+#   Sets QUILLON_ICON_RESOURCE: the resource script to add to the program (Windows only).
+if(WIN32)
+  enable_language(RC)
+  set(icon_png ${art_dir}/program-icon-256.png)
+  set(icon_ico ${art_dir}/program-icon.ico)
+  add_custom_command(
+    OUTPUT ${icon_ico}
+    COMMAND ${RSVG_CONVERT} --format png --width 256 --height 256 --output ${icon_png} ${art_source_dir}/program-icon.svg
+    COMMAND sh ${art_source_dir}/png-to-ico.sh ${icon_png} ${icon_ico}
+    DEPENDS ${art_source_dir}/program-icon.svg ${art_source_dir}/png-to-ico.sh
+    COMMENT "Making the program's icon")
+  set(QUILLON_ICON_RESOURCE ${art_dir}/program-icon.rc)
+  file(CONFIGURE OUTPUT ${QUILLON_ICON_RESOURCE} CONTENT "1 ICON \"${icon_ico}\"\n")
+  set_source_files_properties(${QUILLON_ICON_RESOURCE} PROPERTIES OBJECT_DEPENDS ${icon_ico})
+endif()
