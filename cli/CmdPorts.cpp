@@ -2,6 +2,7 @@
 // could open it now, with the reason when not, so a user can find the right port.
 #include "cli/CliCommand.h"
 #include "link/PortDevice.h"
+#include "link/PortMap.h"
 #include "settings/DownloadSettings.h"
 #include "settings/SettingsPath.h"
 
@@ -50,11 +51,11 @@ int runPorts(const CliArguments &args)
         std::fprintf(stderr, "usage: quillon-cli ports\n");
         return 2;
     }
-    const TDownloadSettings settings = TDownloadSettings::Load(TIniFile(settingsFilePath()));
+    const TPortMap map = TPortMap::Current();
     std::printf("COM port map: [%s] COM1= to COM%u= in %s\n", TDownloadSettings::kPortsSection,
                 unsigned(TDownloadSettings::kLastComPort), settingsFilePath().c_str());
     for (std::uint16_t port = 1; port <= TDownloadSettings::kLastComPort; ++port) {
-        const std::string device = settings.DevicePathFor(port);
+        const std::string device = map.For(port)->device;
         struct stat info {};
         const bool exists = ::stat(device.c_str(), &info) == 0;
         std::printf("COM%u  %-16s  %s\n", port, device.c_str(),
