@@ -166,7 +166,7 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
     std::optional<TCliView> view;
     try {
         // A stored port that names no COM port selects none (port 0), which the port refuses.
-        const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsFilePath()));
+        const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());
         const TPortChoice port = parsed->port ? *parsed->port : TPortChoice{stored.ComPort()};
         const std::uint8_t config = parsed->config ? *parsed->config : stored.CheckedConfigReg();
         view.emplace(port, config, parsed->file, parsed->yes);

@@ -79,7 +79,7 @@ TPortMap::TPortMap(const TDownloadSettings &settings, std::vector<TSerialPortInf
 
 TPortMap TPortMap::Current()
 {
-    return TPortMap(TDownloadSettings::Load(TIniFile(settingsFilePath())), ScanSerialPorts());
+    return TPortMap(TDownloadSettings::Load(settingsFile()), ScanSerialPorts());
 }
 
 const TComPortMapping *TPortMap::For(std::uint16_t port) const

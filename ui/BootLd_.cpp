@@ -89,7 +89,7 @@ void TDownloadForm::FormCreate()
     ui->cboPort->addItems({QStringLiteral("COM 1"), QStringLiteral("COM 2"), QStringLiteral("COM 3"),
                            QStringLiteral("COM 4")});
     Mem = std::make_unique<T64k>();
-    IniFile = std::make_unique<TIniFile>(settingsFilePath());
+    IniFile = std::make_unique<TIniFile>(settingsFile());
     const TDownloadSettings stored = TDownloadSettings::Load(*IniFile);
     ui->cboPort->setCurrentIndex(portListIndex(stored.Port, ui->cboPort->count()));
     ConfigReg = stored.CheckedConfigReg();  // a failure leaves the port chosen and stops here
