@@ -54,6 +54,19 @@ std::optional<int> uartTypeOf(udev_device *device)
     }
 }
 
+// The driver that serves the port: the first one up the tree that is not a layer of the serial
+// core's own (its "port" and "ctrl" devices sit between a UART and its driver).
+std::string driverOf(udev_device *hardware)
+{
+    for (udev_device *up = hardware; up; up = udev_device_get_parent(up)) {
+        const std::string driver = text(udev_device_get_driver(up));
+        const std::string subsystem = text(udev_device_get_subsystem(up));
+        if (!driver.empty() && subsystem != "serial-base")
+            return driver;
+    }
+    return {};
+}
+
 std::optional<TSerialPortInfo> portInfoOf(udev_device *device)
 {
     const char *node = udev_device_get_devnode(device);
@@ -63,13 +76,11 @@ std::optional<TSerialPortInfo> portInfoOf(udev_device *device)
     TSerialPortInfo info;
     info.device = node;
     info.stableName = stableNameOf(device);
-    info.driver = text(udev_device_get_driver(hardware));
+    info.driver = driverOf(hardware);
     if (udev_device *usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device")) {
         info.vendor = text(udev_device_get_sysattr_value(usb, "manufacturer"));
         info.product = text(udev_device_get_sysattr_value(usb, "product"));
         info.serial = text(udev_device_get_sysattr_value(usb, "serial"));
-        if (info.driver.empty())  // the port's own device may have none; its USB interface has
-            info.driver = text(udev_device_get_driver(udev_device_get_parent(hardware)));
         info.kind = TSerialPortInfo::TKind::Adapter;
         return info;
     }
