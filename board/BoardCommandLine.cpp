@@ -3,17 +3,21 @@
 #include "base/Exception.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 
 const char *const kBoardUsage =
     "usage: quillon-board [--link PATH] [--config HH] [--state FILE] [--dump FILE] [--trace FILE]\n"
-    "                     [--auto-reset] [--seed N] [--fault FAULT]...\n"
+    "                     [--auto-reset] [--latency MS] [--seed N] [--fault FAULT]...\n"
     "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH\n"
     "Prints the pseudo-terminal's path. Reset into bootstrap mode: SIGHUP or a line 'reset' on\n"
     "standard input.\n"
     "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n";
 
 namespace {
+
+// The longest latency timer a common adapter (FTDI) can be set to.
+constexpr unsigned long kLongestLatencyMs = 255;
 
 unsigned long parseNumber(const std::string &text, int base, unsigned long max, const std::string &what)
 {
@@ -79,6 +83,8 @@ BoardCommandLine parseBoardCommandLine(const std::vector<std::string> &arguments
             line.runner.tracePath = value();
         else if (option == "--auto-reset")
             line.runner.autoReset = true;
+        else if (option == "--latency")
+            line.runner.latency = std::chrono::milliseconds(parseNumber(value(), 10, kLongestLatencyMs, "latency"));
         else if (option == "--seed")
             line.board.seed = parseCount(value(), "seed");
         else if (option == "--fault")

@@ -48,6 +48,9 @@ public:
     // Counts the changes the line made by itself (a character in, a frame out), so a caller
     // can tell whether any happened over a stretch of time.
     std::uint64_t eventCount() const { return events_; }
+    // Characters lost because one came in before the program had read the one before (each
+    // sets OR), since the last reset.
+    std::uint64_t overruns() const { return overruns_; }
     // Characters that went out since the last call, oldest first.
     std::vector<SentChar> takeSent();
 
@@ -81,4 +84,5 @@ private:
     std::vector<SentChar> sent_;
     std::deque<Arrival> arrivals_;
     std::uint64_t events_ = 0;
+    std::uint64_t overruns_ = 0;
 };

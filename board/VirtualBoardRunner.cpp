@@ -23,7 +23,8 @@ constexpr std::size_t kReadChunk = 256;
 } // namespace
 
 VirtualBoardRunner::VirtualBoardRunner(const BoardOptions &board, const RunnerOptions &options)
-    : board_(board), options_(options)
+    : board_(board), options_(options),
+      adapter_(static_cast<std::uint64_t>(options.latency.count()) * kEClockHz / 1000)
 {
 }
 
@@ -155,6 +156,8 @@ void VirtualBoardRunner::run()
 void VirtualBoardRunner::serviceLine()
 {
     const bool hostClosed = pty_->hostClosedPort();
+    if (hostClosed)
+        adapter_.clear();  // the next open resets the adapter, emptying its buffer
     const LineSettings hostLine = pty_->hostLineSettings();
     board_.runUntil(wallCycle());
     deliverToHost(hostLine);
@@ -170,7 +173,8 @@ void VirtualBoardRunner::serviceLine()
     }
 }
 
-// Hands the host each character whose last bit has crossed the line by now.
+// Hands the adapter each character whose last bit has crossed the line by now, and the host
+// what the adapter passes on.
 void VirtualBoardRunner::deliverToHost(const LineSettings &hostLine)
 {
     for (const SentChar &character : board_.takeSent())
@@ -184,11 +188,14 @@ void VirtualBoardRunner::deliverToHost(const LineSettings &hostLine)
         const std::uint8_t value = receiveFrame(character.value, boardLine, hostBitCycles).value;
         if (trace_)
             trace_->boardToHost(character.endCycle(), value);
-        // With nobody listening, or the host's buffer full, the byte is lost, as on a line.
+        // With nobody listening the byte is lost, as on a line.
         if (pty_->hostHasPortOpen())
-            pty_->writeToHost(value);
+            adapter_.received(value, character.endCycle());
     }
     toHost_.erase(toHost_.begin(), toHost_.begin() + static_cast<std::ptrdiff_t>(delivered));
+    // With the host's buffer full a byte is lost too.
+    for (const std::uint8_t value : adapter_.takeDelivered(board_.cycles()))
+        pty_->writeToHost(value);
 }
 
 // Puts everything the host has written onto the board's line, at the host's speed.
@@ -207,11 +214,17 @@ void VirtualBoardRunner::takeFromHost(const LineSettings &hostLine)
 // How long the thread may sleep before the board needs it again (-1: until woken).
 std::optional<std::chrono::nanoseconds> VirtualBoardRunner::sleepTime() const
 {
-    std::optional<std::uint64_t> next = board_.nextEventCycle();
+    std::optional<std::uint64_t> next;
+    const auto consider = [&next](std::optional<std::uint64_t> due) {
+        if (due)
+            next = std::min(next.value_or(*due), *due);
+    };
+    consider(board_.nextEventCycle());
     if (!toHost_.empty())
-        next = std::min(next.value_or(toHost_.front().endCycle()), toHost_.front().endCycle());
+        consider(toHost_.front().endCycle());
+    consider(adapter_.nextPacketCycle());
     if (!board_.idle())
-        next = std::min(next.value_or(UINT64_MAX), board_.cycles() + kRunSliceCycles);
+        consider(board_.cycles() + kRunSliceCycles);
     if (!next)
         return std::nullopt;
     const std::uint64_t now = wallCycle();

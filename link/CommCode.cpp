@@ -1,6 +1,7 @@
 #include "link/CommCode.h"
 
 #include "link/LineSettings.h"
+#include "link/LowLatency.h"
 #include "link/PortDevice.h"
 #include "link/PortMap.h"
 
@@ -87,12 +88,19 @@ void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::ui
     // the board expects otherwise. A pseudo-terminal has no modem lines, hence no check.
     const int modemLines = TIOCM_DTR | TIOCM_RTS;
     (void)::ioctl(fd, TIOCMBIC, &modemLines);
+    lowLatencySet_ = requestLowLatency(serialFlagsOf(fd));
     line_ = LineClock(std::chrono::nanoseconds(std::chrono::seconds(1)) * frameBits(settings) / speed,
                       OutputQueueBytes, ResumeQueueBytes);
 }
 
 void TCommCode::Close()
 {
+    if (!fd_.valid())
+        return;
+    waitForLine(line_.idleAt(LineClock::Clock::now()));
+    if (lowLatencySet_)
+        dropLowLatency(serialFlagsOf(fd_.get()));
+    lowLatencySet_ = false;
     fd_.reset();
 }
 

@@ -1,6 +1,7 @@
 // The quillon-board program as a user or a script runs it: options, signals, standard input
 // and the files it writes.
 #include "board/tests/BoardProcess.h"
+#include "tests/support/BoardDump.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/LineEnd.h"
@@ -39,17 +40,6 @@ protected:
     ScratchFolder folder;
 };
 
-// The value of `key` in the dump: "mode" gives the mode, "ram" the hex digits of all RAM.
-std::string field(const std::string &json, const std::string &key)
-{
-    const std::string opening = "\"" + key + "\":\"";
-    const auto start = json.find(opening);
-    if (start == std::string::npos)
-        return {};
-    const auto from = start + opening.size();
-    return json.substr(from, json.find('"', from) - from);
-}
-
 std::string hexAt(const std::string &digits, std::size_t index)
 {
     return digits.substr(2 * index, 2);
@@ -71,19 +61,19 @@ TEST_F(QuillonBoardTest, DumpLinkStateAndResetWorkTogether)
         ASSERT_EQ(host.receive(258, kUploadTimeout).size(), 258u);
     }
     const std::string dump = dumpNow(board);
-    EXPECT_EQ(field(dump, "config"), "0D");
-    EXPECT_EQ(field(dump, "mode"), "expanded");
-    EXPECT_EQ(hexAt(field(dump, "ram"), 0x80), "77");
-    EXPECT_EQ(field(dump, "eeprom"), std::string(1024, 'F'));
-    const std::string extram = field(dump, "extram");
+    EXPECT_EQ(dumpField(dump, "config"), "0D");
+    EXPECT_EQ(dumpField(dump, "mode"), "expanded");
+    EXPECT_EQ(hexAt(dumpField(dump, "ram"), 0x80), "77");
+    EXPECT_EQ(dumpField(dump, "eeprom"), std::string(1024, 'F'));
+    const std::string extram = dumpField(dump, "extram");
     ASSERT_EQ(extram.size(), 2 * 32768u);
     EXPECT_EQ(hexAt(extram, 0), "22");
     EXPECT_EQ(hexAt(extram, 0x7FFF), "99");
 
     // The reset the user makes with STOP held keeps the board powered: RAM keeps the download.
     board.input("reset\n");
-    EXPECT_TRUE(eventually([&] { return field(dumpNow(board), "mode") == "bootstrap"; }, kUploadTimeout));
-    EXPECT_EQ(field(dumpNow(board), "extram"), extram);
+    EXPECT_TRUE(eventually([&] { return dumpField(dumpNow(board), "mode") == "bootstrap"; }, kUploadTimeout));
+    EXPECT_EQ(dumpField(dumpNow(board), "extram"), extram);
 
     board.signal(SIGTERM);
     EXPECT_EQ(board.exitCode(kStartTimeout), 0);
@@ -125,7 +115,7 @@ TEST_F(QuillonBoardTest, ConfigComesFromTheOptionTheStateFileOrTheStuckFault)
         arguments.insert(arguments.end(), {"--dump", path("dump.json")});
         BoardProcess board(arguments);
         board.firstLine(kStartTimeout);
-        EXPECT_EQ(field(dumpNow(board), "config"), c.config);
+        EXPECT_EQ(dumpField(dumpNow(board), "config"), c.config);
     }
 }
 

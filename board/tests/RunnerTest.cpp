@@ -100,6 +100,22 @@ TEST(Runner, AutoResetResetsWhenTheHostClosesAfterTalkingToTheProgram)
     EXPECT_EQ(next.receive(258, kUploadTimeout).size(), 258u);
 }
 
+// Behind a USB adapter's latency timer the echoes, on the line within 35 ms of the start, wait
+// for the timer's first expiry, 100 ms after the board started, and then come together.
+TEST(Runner, LatencyHoldsTheBoardsBytesUntilTheAdaptersTimerRunsOut)
+{
+    constexpr auto kLatency = 100ms;
+    RunnerOptions options;
+    options.latency = kLatency;
+    VirtualBoardRunner runner({}, options);
+    const auto started = std::chrono::steady_clock::now();
+    runner.start();
+    LineEnd host = openHostPort(runner.devicePath(), B1200);
+    host.send({0xFF, 0x8E, 0x01, 0x02});
+    EXPECT_EQ(host.receive(3, kReplyTimeout), (std::vector<std::uint8_t>{0x8E, 0x01, 0x02}));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, kLatency);
+}
+
 TEST(Runner, UnplugFaultHangsUpTheHostsPort)
 {
     BoardOptions board;

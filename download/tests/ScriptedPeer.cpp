@@ -9,6 +9,20 @@
 namespace {
 // How often the player looks at its stop flag when the host is quiet.
 constexpr int kPollMilliseconds = 5;
+
+// The speed the host has set on the slave, which on Linux the master reports; 0 where it is
+// none of the protocol's two.
+unsigned hostLineSpeed(int master)
+{
+    termios line{};
+    if (::tcgetattr(master, &line) != 0)
+        return 0;
+    switch (::cfgetospeed(&line)) {
+    case B1200: return 1200;
+    case B9600: return 9600;
+    default: return 0;
+    }
+}
 }  // namespace
 
 TConversation &TConversation::Host(const TBytes &bytes)
@@ -85,8 +99,10 @@ void TScriptedPeer::run(std::vector<TConversation::Reply> replies)
             const ssize_t n = ::read(line.fd(), buffer, sizeof buffer);
             if (n > 0 && received_.empty())
                 firstHostByteAt_ = std::chrono::steady_clock::now();
-            if (n > 0)
+            if (n > 0) {
                 received_.insert(received_.end(), buffer, buffer + n);
+                hostByteSpeeds_.insert(hostByteSpeeds_.end(), static_cast<std::size_t>(n), hostLineSpeed(line.fd()));
+            }
         } else if (draining) {
             return;
         }

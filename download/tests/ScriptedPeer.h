@@ -57,6 +57,9 @@ public:
     std::chrono::steady_clock::time_point FirstHostByteAt() const { return firstHostByteAt_; }
     // Stops playing and gives every byte the host has sent.
     TBytes Finish();
+    // The line speed the host had set when each of its bytes came in (valid after Finish), as
+    // a board's receiver would see it; 0 where the speed is neither 1200 nor 9600 baud.
+    const std::vector<unsigned> &HostByteSpeeds() const { return hostByteSpeeds_; }
 
 private:
     void run(std::vector<TConversation::Reply> replies);
@@ -65,5 +68,6 @@ private:
     std::atomic<bool> stop_{false};
     std::thread player_;
     TBytes received_;
+    std::vector<unsigned> hostByteSpeeds_;
     std::atomic<std::chrono::steady_clock::time_point> firstHostByteAt_{};
 };

@@ -1,15 +1,20 @@
 // quillon-cli download and burn against the virtual board in real time, with the real monitor:
-// afterwards the board's memory must hold the image, and CONFIG the wanted value.
+// afterwards the board's memory must hold the image, and CONFIG the wanted value. Also through
+// the quillon-board program behind a USB adapter's latency timer, its memory read from its dump.
+#include "board/HexText.h"
 #include "board/VirtualBoardRunner.h"
 #include "download/tests/Conversations.h"
 #include "download/tests/e2e/CliRun.h"
 #include "examples/ExamplePrograms.h"
+#include "tests/support/BoardDump.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -134,6 +139,97 @@ TEST_F(CliOnVirtualBoard, SilentBoardFailsWithTheMessageOnStderr)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "No communication recieved from Quillon\nWrong port or board mode?\n");
 }
+
+// A USB serial adapter holds the board's bytes for up to its latency timer (16 ms on common
+// FTDI chips, 1 ms with the driver's low-latency setting). The download must come through at
+// every such latency, the burn with its echo at every byte included.
+struct AdapterRow {
+    const char *name;
+    int latencyMs;
+    bool burn;
+    std::vector<std::pair<int, int>> blocks;  // pattern blocks; none: the example program for the command
+};
+
+void PrintTo(const AdapterRow &row, std::ostream *os) { *os << row.name; }
+
+// Where the image puts which byte, and the file that holds it.
+struct PlacedImage {
+    std::string s19;
+    std::map<int, std::uint8_t> bytes;
+};
+
+PlacedImage imageFor(const AdapterRow &row, const ScratchFolder &folder)
+{
+    PlacedImage image;
+    if (row.blocks.empty()) {
+        const ExampleProgram &example = row.burn ? kEchoExample : kHelloExample;
+        image.s19 = example.s19;
+        const auto bytes = fileBytes(example.bin);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            image.bytes[example.base + int(i)] = bytes[i];
+        return image;
+    }
+    std::string records;
+    for (const auto &[first, last] : row.blocks) {
+        records += PatternS1Records(first, last);
+        for (int a = first; a <= last; ++a)
+            image.bytes[a] = PatternByte(a);
+    }
+    image.s19 = folder.write("blocks.S19", records);
+    return image;
+}
+
+class CliBehindUsbAdapter : public testing::TestWithParam<AdapterRow> {
+protected:
+    // Runs the command against a quillon-board with the row's latency and gives its dump.
+    std::string downloadAndDump(const std::string &s19)
+    {
+        using namespace std::chrono_literals;
+        const AdapterRow &row = GetParam();
+        const std::string dumpPath = folder.file("dump.json");
+        ChildProcess board({QUILLON_BOARD, "--latency", std::to_string(row.latencyMs), "--config", "0F", "--dump", dumpPath});
+        const std::string device = board.firstLine(5s);
+        const RunResult run = runCli({row.burn ? "burn" : "download", "--port", device, "--config", "0F", "--yes", s19});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, kDownloaded);
+        board.signal(SIGTERM);
+        EXPECT_EQ(board.exitCode(5s), 0);
+        return folder.read("dump.json");
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_P(CliBehindUsbAdapter, ImageArrivesWhole)
+{
+    const AdapterRow &row = GetParam();
+    const PlacedImage image = imageFor(row, folder);
+    const std::string dump = downloadAndDump(image.s19);
+    if (row.burn) {
+        std::array<std::uint8_t, kEepromLast - kEepromBase + 1> eeprom{}, expected{};
+        ASSERT_TRUE(parseHexText(dumpField(dump, "eeprom"), eeprom.data(), eeprom.size())) << dump;
+        expected.fill(0xFF);
+        for (const auto &[address, value] : image.bytes)
+            expected[address - kEepromBase] = value;
+        EXPECT_EQ(eeprom, expected);
+    } else {
+        std::vector<std::uint8_t> extram(0x8000), expected(0x8000, 0x00);
+        ASSERT_TRUE(parseHexText(dumpField(dump, "extram"), extram.data(), extram.size())) << dump;
+        for (const auto &[address, value] : image.bytes)
+            expected[address - kExternalBase] = value;
+        EXPECT_TRUE(externalRamIs(extram, expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Latencies, CliBehindUsbAdapter,
+    testing::Values(AdapterRow{"BurnAt0ms", 0, true, {}}, AdapterRow{"DownloadAt1ms", 1, false, {}},
+                    AdapterRow{"BurnAt1ms", 1, true, {}}, AdapterRow{"DownloadAt4ms", 4, false, {}},
+                    AdapterRow{"BurnAt4ms", 4, true, {}}, AdapterRow{"DownloadAt16ms", 16, false, {}},
+                    AdapterRow{"BurnAt16ms", 16, true, {}},
+                    // Each block's frame goes out only once the echoes of the block before are in.
+                    AdapterRow{"BurnOfThreeBlocksAt16ms", 16, true, {{0xB600, 0xB67F}, {0xB700, 0xB701}, {0xB7FF, 0xB7FF}}}),
+    [](const testing::TestParamInfo<AdapterRow> &info) { return std::string(info.param.name); });
 
 struct ArgumentCase {
     const char *name;
