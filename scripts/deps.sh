@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-m68hc1x srecord libsrecord-dev libboost-dev
   libudev-dev umockdev libumockdev-dev
+  util-linux lintian
   xvfb xauth fonts-liberation
 )
 packages+=("$@")  # extra packages a caller needs, e.g. the fuzzing toolchain
