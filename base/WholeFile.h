@@ -12,7 +12,8 @@ std::optional<std::string> readWholeFile(const std::string &path);
 // Writes the text to a new file in the same folder, flushes it to the disk and puts it in the
 // path's place, the rename itself on the disk too, so that a crash at any point leaves either
 // the old file or the new one, and a true result means the new one will still be there after
-// a power cut. On POSIX systems an existing file keeps its permission bits; on Windows a
-// read-only one refuses the replacement. False when any step fails; the temporary file is then
-// gone.
+// a power cut. When the folder takes no new file but the file itself may be written, the text
+// is written over it in place instead. False when every way fails; no temporary file is left
+// then. On POSIX systems an existing file keeps its permission bits and a symbolic link is
+// written through to its target; on Windows a read-only file refuses the replacement.
 bool replaceFileAtomically(const std::string &path, const std::string &text);

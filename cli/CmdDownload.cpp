@@ -3,7 +3,9 @@
 // for the user (the file, the board, the port); 2 anything else (bad arguments, a settings
 // value out of range, an unexpected error).
 #include "cli/CliCommand.h"
+#include "cli/PortReport.h"
 #include "download/DownloadFile.h"
+#include "download/PhasePort.h"
 #include "settings/DownloadSettings.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
@@ -166,13 +168,16 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
     std::optional<TCliView> view;
     try {
         // A stored port that names no COM port selects none (port 0), which the port refuses.
-        const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsFilePath()));
+        const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());
         const TPortChoice port = parsed->port ? *parsed->port : TPortChoice{stored.ComPort()};
         const std::uint8_t config = parsed->config ? *parsed->config : stored.CheckedConfigReg();
         view.emplace(port, config, parsed->file, parsed->yes);
         auto mem = std::make_unique<T64k>();
         const TDownloadOutcome outcome = DownloadFile(*view, *mem, burn);
         std::fprintf(outcome == TDownloadOutcome::Downloaded ? stdout : stderr, "%s\n", view->message.c_str());
+        // What stands in the way, and what to do about it, under the message.
+        if (outcome == TDownloadOutcome::Failed && view->message == kCannotOpenPort)
+            std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
         return outcome == TDownloadOutcome::Downloaded ? kExitDownloaded : kExitFailed;
     } catch (const std::exception &failure) {
         if (view)

@@ -1,24 +1,31 @@
-// quillon-cli ports: which device each of COM1 to COM9 stands for, and whether a download
-// could open it now, with the reason when not, so a user can find the right port.
+// quillon-cli ports [--json]: which device each of COM1 to COM9 stands for and why, what the
+// machine knows of it, and whether a download could open it now, with the reason and the remedy
+// when not, so a user can find the right port; and which settings file says so.
 #include "cli/CliCommand.h"
-#include "link/CommCode.h"
-#include "link/PortStatus.h"
-#include "settings/DownloadSettings.h"
+#include "cli/PortReport.h"
 #include "settings/SettingsPath.h"
 
 #include <cstdio>
 
 int runPorts(const CliArguments &args)
 {
-    if (!args.empty()) {
-        std::fprintf(stderr, "usage: quillon-cli ports\n");
+    const bool json = args.size() == 1 && args[0] == "--json";
+    if (!args.empty() && !json) {
+        std::fprintf(stderr, "usage: quillon-cli ports [--json]\n");
         return 2;
     }
-    std::printf("COM port map: [%s] COM1= to COM%u= in %s\n", TDownloadSettings::kPortsSection,
-                unsigned(TDownloadSettings::kLastComPort), settingsFilePath().c_str());
-    for (std::uint16_t port = 1; port <= TDownloadSettings::kLastComPort; ++port) {
-        const std::string device = TCommCode::DevicePathFor(port);
-        std::printf("COM%u  %-16s  %s\n", port, device.c_str(), describePortDevice(device).c_str());
+    const TSettingsLocation settings = settingsFileLocation();
+    const TPortMap map = TPortMap::Current();
+    if (json) {
+        std::printf("{\"settingsFile\": {\"path\": %s, \"reason\": %s},\n \"ports\": [",
+                    jsonString(settings.path).c_str(), jsonString(settings.reason).c_str());
+        for (const TComPortMapping &mapping : map.Mappings())
+            std::printf("%s\n  %s", mapping.port == 1 ? "" : ",", reportJson(reportOn(mapping)).c_str());
+        std::printf("]}\n");
+        return 0;
     }
+    std::printf("Settings file: %s\n  %s\n", settings.path.c_str(), settings.reason.c_str());
+    for (const TComPortMapping &mapping : map.Mappings())
+        std::printf("%s", reportText(reportOn(mapping)).c_str());
     return 0;
 }

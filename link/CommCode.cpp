@@ -1,7 +1,6 @@
 #include "link/CommCode.h"
 
-#include "settings/DownloadSettings.h"
-#include "settings/SettingsPath.h"
+#include "link/PortMap.h"
 
 namespace {
 
@@ -26,10 +25,9 @@ TCommCode::~TCommCode()
 
 std::string TCommCode::DevicePathFor(std::uint16_t port)
 {
-    if (!TDownloadSettings::IsComPort(port))
-        return {};
-    const std::string mapped = TDownloadSettings::Load(TIniFile(settingsFilePath())).MappedDevice(port);
-    return mapped.empty() ? SerialDevice::defaultName(port) : mapped;
+    const TPortMap map = TPortMap::Current();
+    const TComPortMapping *mapping = map.For(port);
+    return mapping ? mapping->device : std::string();
 }
 
 void TCommCode::Open(std::uint16_t port, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,

@@ -41,7 +41,7 @@ public:
               std::uint8_t stopBits);
     // The same with the device named directly. Byte size, parity and stop bits carry the Win32
     // DCB codes (see DcbLineSettings). A failure after the device was opened leaves it open.
-    // Asks the driver for low latency where it has such a setting (link/posix/LowLatency.h).
+    // Asks the driver for low latency where it has such a setting (link/linux/LowLatency.h).
     void Open(const std::string &devicePath, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
               std::uint8_t stopBits);
     // Waits until the line clock says the last byte written has left the line (at most
@@ -62,9 +62,10 @@ public:
     // Runs before every single-byte read and write, so that a window can handle its pending
     // events while a transfer runs; nothing runs when no hook is set.
     static void SetEventHook(std::function<void()> hook);
-    // The device of COM1 to COM9: the settings file's [Ports] COMn entry, or else the system's
-    // own name for the port (/dev/ttyS0 to /dev/ttyS8, or \\.\COM1 to \\.\COM9 on Windows).
-    // Empty for any other number.
+    // The device of COM1 to COM9 as the port map gives it at this moment (link/PortMap.h): the
+    // settings file's [Ports] COMn entry, or else a serial port found on the machine, or else
+    // the system's own name for the port (/dev/ttyS0 to /dev/ttyS8; \\.\COM1 to \\.\COM9 on
+    // Windows, where the system numbers the ports itself). Empty for any other number.
     static std::string DevicePathFor(std::uint16_t port);
 
 private:

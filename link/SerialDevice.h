@@ -1,7 +1,6 @@
 #pragma once
-// The part of a serial port that each operating system does its own way: the name of a COM
-// port's device, opening the device and setting its line up, one-byte transfers bounded by a
-// time-out, and a precise wait. TCommCode builds the rest on it (port numbers, the settings
+// The part of a serial port that each operating system does its own way: opening the device
+// and setting its line up, one-byte transfers bounded by a time-out, and a precise wait. TCommCode builds the rest on it (port numbers, the settings
 // file's port map, the window's event hook, pacing by the line clock) the same way everywhere.
 // link/posix/SerialDevice.cpp and link/win32/SerialDevice.cpp each implement it.
 #include "link/LineSettings.h"
@@ -18,9 +17,6 @@ public:
     ~SerialDevice();
     SerialDevice(const SerialDevice &) = delete;
     SerialDevice &operator=(const SerialDevice &) = delete;
-
-    // The device of COM1 to COM9 when the settings file maps the port to nothing else.
-    static std::string defaultName(std::uint16_t port);
 
     // Opens the device for this program alone, throws away whatever it holds in either
     // direction and sets the line up: raw 8-bit transfers, no flow control, the frame and speed

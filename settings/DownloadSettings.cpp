@@ -36,8 +36,3 @@ std::uint16_t TDownloadSettings::ComPort() const
 {
     return IsComPort(Port) ? static_cast<std::uint16_t>(Port) : 0;
 }
-
-std::string TDownloadSettings::MappedDevice(std::uint16_t port) const
-{
-    return IsComPort(port) ? ComDevices[port - 1] : std::string();
-}

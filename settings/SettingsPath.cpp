@@ -1,7 +1,7 @@
 #include "settings/SettingsPath.h"
 
 #include "base/PathText.h"
-#include "settings/ExecutableFolder.h"
+#include "settings/SettingsFolders.h"
 
 #include <optional>
 
@@ -17,11 +17,29 @@ std::optional<std::string> &overridePath()
 
 }  // namespace
 
-std::string settingsFilePath()
+TSettingsLocation settingsFileLocation()
 {
     if (overridePath())
-        return *overridePath();
-    return pathText(executableFolder() / SettingsFileName);
+        return {*overridePath(), "chosen by the program that runs", false};
+    const std::filesystem::path folder = executableFolder();
+    const std::filesystem::path beside = folder / SettingsFileName;
+    if (isWritableByUser(folder))
+        return {pathText(beside), "beside the program, whose folder you may write", false};
+    if (isWritableByUser(beside))
+        return {pathText(beside), "beside the program: you may write the file, though not its folder", false};
+    return {pathText(userSettingsFolder() / SettingsFileName),
+            "in your own settings folder, as you may not write the program's folder " + pathText(folder), true};
+}
+
+std::string settingsFilePath()
+{
+    return settingsFileLocation().path;
+}
+
+TIniFile settingsFile()
+{
+    const TSettingsLocation location = settingsFileLocation();
+    return TIniFile(location.path, location.createsFolder);
 }
 
 void setSettingsFilePath(std::string path)

@@ -2,6 +2,7 @@
 // the new text or the old, never a leftover temporary. What each system adds lies in posix/
 // and win32/.
 #include "base/WholeFile.h"
+#include "base/tests/FolderNames.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> namesIn(const fs::path &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
 
 TEST(WholeFileTest, ReadGivesTheBytesOrEmptyForNoFileOrNothingWhenUnreadable)
 {

@@ -49,6 +49,16 @@ bool writeAll(HANDLE file, const std::string &text)
     return true;
 }
 
+// The whole text written over the file itself: the only way left when its folder takes no new
+// file. Not atomic: a crash in between can leave part of the text.
+bool rewriteInPlace(const std::wstring &path, const std::string &text)
+{
+    FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
+    return file.valid() && writeAll(file.get(), text) && ::SetEndOfFile(file.get()) &&
+           ::FlushFileBuffers(file.get()) && file.close();
+}
+
 }  // namespace
 
 std::optional<std::string> readWholeFile(const std::string &path)
@@ -78,7 +88,7 @@ bool replaceFileAtomically(const std::string &path, const std::string &text)
     FileHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                   nullptr));
     if (!file.valid())
-        return false;
+        return ::GetLastError() == ERROR_ACCESS_DENIED && rewriteInPlace(target, text);
     // The new text is on the disk before the name points at it, and the rename itself is
     // written through: a crash leaves the old file or the new one.
     const bool written = writeAll(file.get(), text) && ::FlushFileBuffers(file.get()) && file.close() &&

@@ -3,7 +3,7 @@
 #include "link/SerialDevice.h"
 
 #include "link/CommCode.h"
-#include "link/posix/LowLatency.h"
+#include "link/linux/LowLatency.h"
 #include "link/posix/PortDevice.h"
 #include "link/posix/RawLine.h"
 
@@ -46,11 +46,6 @@ SerialDevice::SerialDevice() = default;
 SerialDevice::~SerialDevice()
 {
     close();
-}
-
-std::string SerialDevice::defaultName(std::uint16_t port)
-{
-    return "/dev/ttyS" + std::to_string(port - 1);
 }
 
 void SerialDevice::open(const std::string &name, const DcbLineSettings &line, std::chrono::milliseconds)

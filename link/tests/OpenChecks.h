@@ -31,7 +31,7 @@ void expectLineWorks(TCommCode &port, FarEnd &line)
 }
 
 // A settings file of the test's own, where the port reads its COM map.
-class PortMapTest : public ::testing::Test {
+class ComPortMapTest : public ::testing::Test {
 protected:
     // The settings file now holds `text`.
     void settingsHold(const std::string &text) const { setSettingsFilePath(folder_.write("Tarn_XP.ini", text)); }

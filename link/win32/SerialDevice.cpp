@@ -72,12 +72,6 @@ SerialDevice::~SerialDevice()
     close();
 }
 
-std::string SerialDevice::defaultName(std::uint16_t port)
-{
-    // The device namespace form, which every COM number can be opened by (COM10 and above only so).
-    return "\\\\.\\COM" + std::to_string(port);
-}
-
 void SerialDevice::open(const std::string &name, const DcbLineSettings &line, std::chrono::milliseconds timeout)
 {
     close();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -29,9 +30,8 @@ TEST_F(DownloadSettingsTest, NoFileGivesTheDefaults)
     EXPECT_EQ(settings.ComPort(), 1);
     EXPECT_EQ(settings.ConfigReg, 12);
     EXPECT_EQ(settings.CheckedConfigReg(), 0x0C);
-    // No port is mapped: the system's own names apply (see the port's tests).
-    for (std::uint16_t port = 1; port <= 9; ++port)
-        EXPECT_EQ(settings.MappedDevice(port), "");
+    for (const std::string &device : settings.ComDevices)
+        EXPECT_EQ(device, "");
 }
 
 struct StoredCase {
@@ -72,16 +72,14 @@ TEST_F(DownloadSettingsTest, StoredValuesAreKeptAsTheyAreAndJudgedWhenUsed)
     }
 }
 
+// The devices the file names; which device a port without an entry stands for is the port
+// map's business (link/tests/PortMapTest.cpp).
 TEST_F(DownloadSettingsTest, ComMapNamesTheDevicesOfComOneToNineOnly)
 {
     const TDownloadSettings settings =
         load("[Ports]\nCOM3=/dev/ttyUSB0\nCOM1=\ncom9 = /dev/serial/by-id/usb-x \nCOM0=/dev/a\nCOM10=/dev/b\n");
-    EXPECT_EQ(settings.MappedDevice(3), "/dev/ttyUSB0");
-    EXPECT_EQ(settings.MappedDevice(1), "");
-    EXPECT_EQ(settings.MappedDevice(2), "");
-    EXPECT_EQ(settings.MappedDevice(9), "/dev/serial/by-id/usb-x");
-    EXPECT_EQ(settings.MappedDevice(0), "");
-    EXPECT_EQ(settings.MappedDevice(10), "");
+    const std::array<std::string, 9> expected{"", "", "/dev/ttyUSB0", "", "", "", "", "", "/dev/serial/by-id/usb-x"};
+    EXPECT_EQ(settings.ComDevices, expected);
 }
 
 TEST_F(DownloadSettingsTest, SaveWritesPortThenConfigRegAndKeepsEveryOtherLine)

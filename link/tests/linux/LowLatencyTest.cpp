@@ -1,7 +1,7 @@
 // Asking the driver for low latency and putting its setting back: on a stand-in driver, and on
 // a pseudo-terminal, which has no such setting.
 #include "link/CommCode.h"
-#include "link/posix/LowLatency.h"
+#include "link/linux/LowLatency.h"
 #include "tests/support/PseudoTerminalPair.h"
 
 #include <gtest/gtest.h>
