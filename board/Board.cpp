@@ -215,8 +215,8 @@ void Board::skipTo(std::uint64_t cycle)
     now_ = cycle;
 }
 
-// An event in cycle e takes effect at the instruction boundary after it, so the board must have
-// run up to e + 1.
+// An event in cycle e takes effect at the instruction boundary after it, e + 1, and a run up to
+// a cycle stops short of what would start in it: so the board must run up to e + 2.
 std::optional<std::uint64_t> Board::nextEventCycle() const
 {
     std::optional<std::uint64_t> next;
@@ -227,7 +227,7 @@ std::optional<std::uint64_t> Board::nextEventCycle() const
     else
         next = chip_.nextChange();
     if (next)
-        *next += 1;
+        *next += 2;
     return next;
 }
 
