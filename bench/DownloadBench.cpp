@@ -13,6 +13,7 @@
 #include "download/DownloadMonitor.h"
 #include "download/DownloadProgram.h"
 #include "download/EDownload.h"
+#include "examples/ExamplePrograms.h"
 #include "image/S19Reader.h"
 
 #include <chrono>
@@ -115,7 +116,7 @@ int main()
         mem->SetByte(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a * 13 + 7));
     measure("RAM, 16 KiB in one block", *mem, false);
 
-    S19Load(*mem, EXAMPLE_HELLO_S19);
+    S19Load(*mem, kHelloExample.s19);
     measure("RAM, the example program", *mem, false);
 
     mem->Clear();

@@ -1,22 +1,20 @@
 #pragma once
-// The command-line front end's subcommands. Each lives in a file of its own and registers
-// itself with a static CliRegistration, so adding one touches nothing else.
+// The command-line front end's subcommands. Each runs in a file of its own (Cmd*.cpp); the table
+// in main.cpp names them all, in the order the help lists them.
 #include <string>
 #include <vector>
+
+using CliArguments = std::vector<std::string>;  // what follows the subcommand's word
 
 struct CliCommand {
     const char *name;     // the word after the program name
     const char *usage;    // arguments, as shown in the help
     const char *summary;  // one line for the help
-    int (*run)(const std::vector<std::string> &args);  // returns the process exit code
+    int (*run)(const CliArguments &args);  // returns the process exit code
 };
 
-class CliRegistry {
-public:
-    static void add(const CliCommand &command);
-    static const std::vector<CliCommand> &all();
-};
-
-struct CliRegistration {
-    explicit CliRegistration(const CliCommand &command) { CliRegistry::add(command); }
-};
+int runRamDownload(const CliArguments &args);  // CmdDownload.cpp
+int runBurn(const CliArguments &args);         // CmdDownload.cpp
+int runLoad(const CliArguments &args);         // CmdLoad.cpp
+int runMonitor(const CliArguments &args);      // CmdMonitor.cpp
+int runPorts(const CliArguments &args);        // CmdPorts.cpp

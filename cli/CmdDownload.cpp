@@ -188,12 +188,7 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
     }
 }
 
-int runRamDownload(const std::vector<std::string> &args) { return runDownload(args, false, "download"); }
-int runBurn(const std::vector<std::string> &args) { return runDownload(args, true, "burn"); }
-
-const CliRegistration downloadRegistration({"download", "[--port P] [--config HH] [--yes] FILE",
-                                            "write an S19 program into the board's RAM", &runRamDownload});
-const CliRegistration burnRegistration({"burn", "[--port P] [--config HH] [--yes] FILE",
-                                        "write an S19 program into the MC68HC11's EEPROM", &runBurn});
-
 }  // namespace
+
+int runRamDownload(const CliArguments &args) { return runDownload(args, false, "download"); }
+int runBurn(const CliArguments &args) { return runDownload(args, true, "burn"); }

@@ -45,7 +45,9 @@ void printDump(const T64k &mem)
     }
 }
 
-int runLoad(const std::vector<std::string> &args)
+}  // namespace
+
+int runLoad(const CliArguments &args)
 {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: quillon-cli load FILE\n");
@@ -58,8 +60,3 @@ int runLoad(const std::vector<std::string> &args)
     printDump(*mem);
     return mem->UsedCount() == 0 ? 1 : 0;
 }
-
-const CliRegistration registration({"load", "FILE", "read an S-record file and show the memory image it gives",
-                                    &runLoad});
-
-}  // namespace

@@ -5,9 +5,7 @@
 
 #include <cstdio>
 
-namespace {
-
-int runMonitor(const std::vector<std::string> &args)
+int runMonitor(const CliArguments &args)
 {
     if (!args.empty()) {
         std::fprintf(stderr, "usage: quillon-cli monitor > monitor.bin\n");
@@ -20,8 +18,3 @@ int runMonitor(const std::vector<std::string> &args)
     }
     return 0;
 }
-
-const CliRegistration registration({"monitor", "", "write the board monitor's 256 bytes to standard output",
-                                    &runMonitor});
-
-}  // namespace

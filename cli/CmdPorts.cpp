@@ -45,7 +45,9 @@ std::string usability(const std::string &device)
     return terminal ? "can be opened" : "not a serial port";
 }
 
-int runPorts(const std::vector<std::string> &args)
+}  // namespace
+
+int runPorts(const CliArguments &args)
 {
     if (!args.empty()) {
         std::fprintf(stderr, "usage: quillon-cli ports\n");
@@ -61,8 +63,3 @@ int runPorts(const std::vector<std::string> &args)
     }
     return 0;
 }
-
-const CliRegistration registration({"ports", "", "list COM1 to COM9: the device each maps to and whether it can be opened",
-                                    &runPorts});
-
-}  // namespace

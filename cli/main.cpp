@@ -2,31 +2,34 @@
 #include "cli/CliCommand.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string_view>
 
-void CliRegistry::add(const CliCommand &command)
-{
-    auto &list = const_cast<std::vector<CliCommand> &>(all());
-    list.push_back(command);
-}
+namespace {
 
-const std::vector<CliCommand> &CliRegistry::all()
-{
-    static std::vector<CliCommand> commands;
-    return commands;
-}
+// Every subcommand, in the order the help lists them: by name.
+constexpr std::array kCommands{
+    CliCommand{"burn", "[--port P] [--config HH] [--yes] FILE", "write an S19 program into the MC68HC11's EEPROM",
+               &runBurn},
+    CliCommand{"download", "[--port P] [--config HH] [--yes] FILE", "write an S19 program into the board's RAM",
+               &runRamDownload},
+    CliCommand{"load", "FILE", "read an S-record file and show the memory image it gives", &runLoad},
+    CliCommand{"monitor", "", "write the board monitor's 256 bytes to standard output", &runMonitor},
+    CliCommand{"ports", "", "list COM1 to COM9: the device each maps to and whether it can be opened", &runPorts},
+};
+static_assert(std::ranges::is_sorted(kCommands, {}, [](const CliCommand &c) { return std::string_view(c.name); }));
 
-static void printHelp(std::FILE *to)
+void printHelp(std::FILE *to)
 {
     std::fprintf(to, "usage: quillon-cli COMMAND [ARGS...]\n\ncommands:\n");
-    auto commands = CliRegistry::all();
-    std::sort(commands.begin(), commands.end(),
-              [](const CliCommand &a, const CliCommand &b) { return std::strcmp(a.name, b.name) < 0; });
-    for (const auto &c : commands)
+    for (const auto &c : kCommands)
         std::fprintf(to, "  %s %s\n      %s\n", c.name, c.usage, c.summary);
 }
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -35,11 +38,11 @@ int main(int argc, char **argv)
         printHelp(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }
-    for (const auto &c : CliRegistry::all()) {
+    for (const auto &c : kCommands) {
         if (std::strcmp(c.name, argv[1]) != 0)
             continue;
         try {
-            return c.run(std::vector<std::string>(argv + 2, argv + argc));
+            return c.run(CliArguments(argv + 2, argv + argc));
         } catch (const std::exception &e) {
             std::fprintf(stderr, "quillon-cli: %s\n", e.what());
             return 1;

@@ -2,6 +2,7 @@
 // command-line front end against it. Each row checks the message the user gets, that it comes
 // in bounded time, and that the host let go of the port: after a board reset (or, where the
 // link itself went away, a board plugged in again) the next download on the same port works.
+#include "examples/ExamplePrograms.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@ const std::string kConfig = "0F";
 // (3), a block header (5) and the block's data from byte 266 on. Board bytes: 256 echoes,
 // the CONFIG reply, then one echo per burned byte from byte 258 on. hello.s19 is one block of
 // 77 bytes at 0x8000, echo.s19 one of 45 bytes at 0xB600.
+constexpr const char *kHello = kHelloExample.s19;
+constexpr const char *kEcho = kEchoExample.s19;
 struct FaultRow {
     const char *name;
     std::vector<std::string> faults;
@@ -44,41 +47,41 @@ struct FaultRow {
 };
 
 const FaultRow kRows[] = {
-    {"silent", {"silent"}, "download", HELLO_S19, kConfig, 1,
+    {"silent", {"silent"}, "download", kHello, kConfig, 1,
      "No communication recieved from Quillon\nWrong port or board mode\\?", false},
-    {"noise0", {"noise=0"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
-    {"noise1", {"noise=1"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
-    {"noise2", {"noise=2"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
-    {"noise3", {"noise=3"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
-    {"noise4", {"noise=4"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
-    {"noise5", {"noise=5"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
-    {"noise6", {"noise=6"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
-    {"noise7", {"noise=7"}, "download", HELLO_S19, kConfig, 1, "No communication recieved from Quillon", true},
-    {"echoFirstCorrupted", {"corrupt-tx=1"}, "download", HELLO_S19, kConfig, 1,
+    {"noise0", {"noise=0"}, "download", kHello, kConfig, 0, "File downloaded", true},
+    {"noise1", {"noise=1"}, "download", kHello, kConfig, 0, "File downloaded", true},
+    {"noise2", {"noise=2"}, "download", kHello, kConfig, 0, "File downloaded", true},
+    {"noise3", {"noise=3"}, "download", kHello, kConfig, 0, "File downloaded", true},
+    {"noise4", {"noise=4"}, "download", kHello, kConfig, 0, "File downloaded", true},
+    {"noise5", {"noise=5"}, "download", kHello, kConfig, 0, "File downloaded", true},
+    {"noise6", {"noise=6"}, "download", kHello, kConfig, 0, "File downloaded", true},
+    {"noise7", {"noise=7"}, "download", kHello, kConfig, 1, "No communication recieved from Quillon", true},
+    {"echoFirstCorrupted", {"corrupt-tx=1"}, "download", kHello, kConfig, 1,
      "No communication recieved from Quillon", true},
-    {"echoEarlyCorrupted", {"corrupt-tx=2"}, "download", HELLO_S19, kConfig, 1, "Error loading byte #0x06", true},
-    {"echoCorruptedAt40", {"corrupt-tx=36"}, "download", HELLO_S19, kConfig, 1, "Error loading byte #0x28", true},
-    {"echoCorruptedLastReported", {"corrupt-tx=250"}, "download", HELLO_S19, kConfig, 1,
+    {"echoEarlyCorrupted", {"corrupt-tx=2"}, "download", kHello, kConfig, 1, "Error loading byte #0x06", true},
+    {"echoCorruptedAt40", {"corrupt-tx=36"}, "download", kHello, kConfig, 1, "Error loading byte #0x28", true},
+    {"echoCorruptedLastReported", {"corrupt-tx=250"}, "download", kHello, kConfig, 1,
      "Error loading byte #0xFE", true},
-    {"echoCorruptedLateIgnored", {"corrupt-tx=251"}, "download", HELLO_S19, kConfig, 0, "File downloaded", true},
-    {"byteLostInRamBlock", {"drop-rx=275"}, "download", HELLO_S19, kConfig, 1, "Error at Address 0x804D", true},
-    {"burnAnswerCorrupted", {"corrupt-tx=262"}, "burn", ECHO_S19, kConfig, 1, "Error at Address 0xB604", true},
+    {"echoCorruptedLateIgnored", {"corrupt-tx=251"}, "download", kHello, kConfig, 0, "File downloaded", true},
+    {"byteLostInRamBlock", {"drop-rx=275"}, "download", kHello, kConfig, 1, "Error at Address 0x804D", true},
+    {"burnAnswerCorrupted", {"corrupt-tx=262"}, "burn", kEcho, kConfig, 1, "Error at Address 0xB604", true},
     // The monitor echoes the CONFIG value as received, not as the cell took it: a CONFIG that
     // cannot be programmed shows only in the final check, one past the last address sent.
-    {"configStuck", {"config-stuck=0F"}, "download", HELLO_S19, "0D", 1, "Error at Address 0x804D", false},
+    {"configStuck", {"config-stuck=0F"}, "download", kHello, "0D", 1, "Error at Address 0x804D", false},
     // Host byte 266 is the value of the CONFIG programming frame (after the read's 3 bytes
     // and the frame's 5): lost, so the monitor never echoes it.
-    {"configProgrammingUnanswered", {"drop-rx=266"}, "download", HELLO_S19, "0D", 1,
+    {"configProgrammingUnanswered", {"drop-rx=266"}, "download", kHello, "0D", 1,
      "Invalid CONFIG reg \\(no reply\\) Try again\\.", true},
     // Board byte 258 is the echo of that value: altered, and the five reads after it get
     // nothing, so the last read is a time-out.
-    {"configEchoCorrupted", {"corrupt-tx=258"}, "download", HELLO_S19, "0D", 1,
+    {"configEchoCorrupted", {"corrupt-tx=258"}, "download", kHello, "0D", 1,
      "Invalid CONFIG reg \\(no reply\\) Try again\\.", true},
-    {"unplugInBootstrap", {"unplug=100"}, "download", HELLO_S19, kConfig, 1, "Error loading byte #0x[0-9A-F]{2}",
+    {"unplugInBootstrap", {"unplug=100"}, "download", kHello, kConfig, 1, "Error loading byte #0x[0-9A-F]{2}",
      false},
-    {"unplugInRamBlock", {"unplug=300"}, "download", HELLO_S19, kConfig, 1, "Error at Address 0x80[0-4][0-9A-F]",
+    {"unplugInRamBlock", {"unplug=300"}, "download", kHello, kConfig, 1, "Error at Address 0x80[0-4][0-9A-F]",
      false},
-    {"unplugInBurn", {"unplug=275"}, "burn", ECHO_S19, kConfig, 1, "Error at Address 0xB60[0-9A-F]", false},
+    {"unplugInBurn", {"unplug=275"}, "burn", kEcho, kConfig, 1, "Error at Address 0xB60[0-9A-F]", false},
 };
 
 void PrintTo(const FaultRow &row, std::ostream *out)
@@ -133,7 +136,7 @@ protected:
         return runToEnd({QUILLON_CLI, command, "--port", port, "--config", config, "--yes", file}, "",
                         StderrKind::Pipe, kCliDeadline);
     }
-    RunResult cleanDownload() { return cli("download", link_.string(), HELLO_S19, kConfig); }
+    RunResult cleanDownload() { return cli("download", link_.string(), kHello, kConfig); }
 
     fs::path folder_;
     fs::path link_;
@@ -199,7 +202,7 @@ TEST_F(PortFaults, BusyPortIsRefusedAndFreeAgainAfterwards)
 TEST_F(PortFaults, MissingDeviceIsRefused)
 {
     VirtualBoard board(link_, {});
-    const RunResult result = cli("download", (folder_ / "no-such-tty").string(), HELLO_S19, kConfig);
+    const RunResult result = cli("download", (folder_ / "no-such-tty").string(), kHello, kConfig);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("Cannot Open Port"), std::string::npos) << result.err;
     const RunResult next = cleanDownload();

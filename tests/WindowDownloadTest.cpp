@@ -2,6 +2,7 @@
 // message boxes as a user would, and the virtual board, running in real time with the real
 // monitor, must end up holding the program.
 #include "board/VirtualBoardRunner.h"
+#include "examples/ExamplePrograms.h"
 #include "image/Mem64k.h"
 #include "settings/SettingsPath.h"
 #include "tests/WindowUser.h"
@@ -99,15 +100,15 @@ QPushButton &actionButton(TDownloadForm &form, const char *name)
 TEST_F(WindowDownload, DownloadToBoardPutsTheProgramIntoRam)
 {
     TUserAtBoxes user(*form);
-    EXPECT_EQ(clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19)), 1);
+    EXPECT_EQ(clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19)), 1);
 
     ASSERT_EQ(user.shown.size(), 2u);
     EXPECT_TRUE(user.shown[0].text.starts_with("Set up the Quillon by:"));
     EXPECT_EQ(user.shown[1].text, "File downloaded. Reset (Turn ON, then OFF) the Quillon.");
     EXPECT_EQ(user.shown[1].windowHeight, form->idleHeight());
-    const auto image = readBinary(EXAMPLE_HELLO_BIN);
+    const auto image = readBinary(kHelloExample.bin);
     const auto extram = board->snapshot().extram;
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (EXAMPLE_HELLO_BASE - 0x8000)));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (kHelloExample.base - 0x8000)));
     EXPECT_EQ(form->monitorGauge().value(), 255);
     EXPECT_EQ(form->programGauge().value(), int(image.size()));
 }
@@ -115,13 +116,13 @@ TEST_F(WindowDownload, DownloadToBoardPutsTheProgramIntoRam)
 TEST_F(WindowDownload, BurnToBoardPutsTheProgramIntoEeprom)
 {
     TUserAtBoxes user(*form);
-    EXPECT_EQ(clickAndChoose(actionButton(*form, "BurnBtn"), QStringLiteral(EXAMPLE_ECHO_S19)), 1);
+    EXPECT_EQ(clickAndChoose(actionButton(*form, "BurnBtn"), QString::fromUtf8(kEchoExample.s19)), 1);
 
     ASSERT_EQ(user.shown.size(), 2u);
     EXPECT_EQ(user.shown[1].text, "File downloaded. Reset (Turn ON, then OFF) the Quillon.");
-    const auto image = readBinary(EXAMPLE_ECHO_BIN);
+    const auto image = readBinary(kEchoExample.bin);
     const auto eeprom = board->snapshot().eeprom;
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (EXAMPLE_ECHO_BASE - 0xB600)));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (kEchoExample.base - 0xB600)));
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
 }
 
@@ -131,12 +132,12 @@ TEST_F(WindowDownload, ClosingTheWindowLetsTheCommandFinishWithoutItsMessage)
 {
     TUserAtBoxes user(*form);
     QTimer::singleShot(kSecondClickAfter, form.get(), [this] { form->close(); });
-    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19));
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
 
     ASSERT_EQ(user.shown.size(), 1u) << "a message box waited after the window was closed";
-    const auto image = readBinary(EXAMPLE_HELLO_BIN);
+    const auto image = readBinary(kHelloExample.bin);
     const auto extram = board->snapshot().extram;
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (EXAMPLE_HELLO_BASE - 0x8000)));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (kHelloExample.base - 0x8000)));
 }
 
 // A board whose CONFIG cannot be programmed fails only at the final check, during the transfer.
@@ -156,7 +157,7 @@ TEST_F(WindowDownloadToStuckConfig, FailureShowsAtTheTransfersHeightThenTheWindo
 {
     form->findChild<QLineEdit *>(QStringLiteral("ConfigValEdit"))->setText(QStringLiteral("0D"));
     TUserAtBoxes user(*form);
-    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19));
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
 
     ASSERT_EQ(user.shown.size(), 2u);
     EXPECT_EQ(user.shown[1].text, "Error at Address 0x804D");
@@ -191,16 +192,16 @@ TEST_F(WindowDownloadWithLostByte, FailureLeavesTheHostReadyForTheNextDownload)
     auto &download = actionButton(*form, "DLoadBitBtn");
     {
         TUserAtBoxes user(*form);
-        clickAndChoose(download, QStringLiteral(EXAMPLE_HELLO_S19));
+        clickAndChoose(download, QString::fromUtf8(kHelloExample.s19));
         ASSERT_EQ(user.shown.size(), 2u);
         EXPECT_EQ(user.shown[1].text, "Error at Address 0x804D");
         EXPECT_EQ(user.shown[1].windowHeight, form->transferHeight());
     }
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
     EXPECT_TRUE(download.isEnabled() && actionButton(*form, "BurnBtn").isEnabled());
-    const auto image = readBinary(EXAMPLE_HELLO_BIN);
+    const auto image = readBinary(kHelloExample.bin);
     EXPECT_EQ(form->mem().UsedCount(), int(image.size()));
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), form->mem().Data + EXAMPLE_HELLO_BASE));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), form->mem().Data + kHelloExample.base));
     EXPECT_EQ(readIni(), settingsBefore);
 
     board->reset();
@@ -209,7 +210,7 @@ TEST_F(WindowDownloadWithLostByte, FailureLeavesTheHostReadyForTheNextDownload)
     ASSERT_EQ(user.shown.size(), 2u);
     EXPECT_EQ(user.shown[1].text, "File downloaded. Reset (Turn ON, then OFF) the Quillon.");
     const auto extram = board->snapshot().extram;
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (EXAMPLE_HELLO_BASE - 0x8000)));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (kHelloExample.base - 0x8000)));
 }
 
 struct AnswerCase {
@@ -227,7 +228,7 @@ TEST_P(SetupQuestion, OnlyAnExplicitNoStopsTheCommand)
 {
     form->findChild<QComboBox *>(QStringLiteral("cboPort"))->setCurrentIndex(-1);
     TUserAtBoxes user(*form, GetParam().answer);
-    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QStringLiteral(EXAMPLE_HELLO_S19));
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
     ASSERT_EQ(user.shown.size(), 2u);
     EXPECT_EQ(user.shown[1].text, GetParam().outcome);
 }

@@ -1,4 +1,5 @@
 // S-record files written by real tools load to exactly the bytes those tools put in.
+#include "examples/ExamplePrograms.h"
 #include "image/S19Reader.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,6 @@ TEST(ToolOutput, SrecCatImageLoadsToItsBinary)
 TEST(ToolOutput, ExampleProgramLoadsToItsObjcopyBinary)
 {
     auto mem = std::make_unique<T64k>();
-    S19Load(*mem, EXAMPLE_S19);
-    expectImageHolds(*mem, EXAMPLE_BASE, readBinary(EXAMPLE_BIN));
+    S19Load(*mem, kHelloExample.s19);
+    expectImageHolds(*mem, kHelloExample.base, readBinary(kHelloExample.bin));
 }

@@ -78,16 +78,24 @@ void check(bool condition)
         std::abort();
 }
 
+// A folder of the process's own for the settings file, gone when the process ends (a replay of
+// the corpus runs in every test run).
+struct TFuzzFolder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("ini-fuzz-" + std::to_string(::getpid()));
+    TFuzzFolder() { std::filesystem::create_directories(path); }
+    ~TFuzzFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const std::string folder = [] {
-        const auto path = std::filesystem::temp_directory_path() / ("ini-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path.string();
-    }();
-    static const std::string path = folder + "/Tarn_XP.ini";
+    static const TFuzzFolder folder;
+    static const std::string path = (folder.path / "Tarn_XP.ini").string();
 
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const auto parts = split(input, '\0');

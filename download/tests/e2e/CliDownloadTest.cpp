@@ -3,6 +3,7 @@
 #include "board/VirtualBoardRunner.h"
 #include "download/tests/Conversations.h"
 #include "download/tests/e2e/CliRun.h"
+#include "examples/ExamplePrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +78,10 @@ protected:
 TEST_F(CliOnVirtualBoard, ExampleProgramIntoRamWithConfigChanged)
 {
     startBoard(boardWithConfig(0x0F));
-    const RunResult run = download("download", "0C", EXAMPLE_HELLO_S19);
+    const RunResult run = download("download", "0C", kHelloExample.s19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
-    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(EXAMPLE_HELLO_BASE, readBinary(EXAMPLE_HELLO_BIN))));
+    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(kHelloExample.base, readBinary(kHelloExample.bin))));
     EXPECT_EQ(board->programmedConfig(), 0x0C);
 }
 
@@ -106,13 +107,13 @@ TEST_F(CliOnVirtualBoard, SeveralBlocksIntoRam)
 TEST_F(CliOnVirtualBoard, EchoProgramBurnedIntoEeprom)
 {
     startBoard(boardWithConfig(0x0F));
-    const RunResult run = download("burn", "0F", EXAMPLE_ECHO_S19);
+    const RunResult run = download("burn", "0F", kEchoExample.s19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
-    const auto image = readBinary(EXAMPLE_ECHO_BIN);
+    const auto image = readBinary(kEchoExample.bin);
     const auto eeprom = board->snapshot().eeprom;
     ASSERT_FALSE(image.empty());
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (EXAMPLE_ECHO_BASE - kEepromBase)));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (kEchoExample.base - kEepromBase)));
 }
 
 // On a terminal both phases draw a bar on stderr; on a file (every other test here) nothing
@@ -120,7 +121,7 @@ TEST_F(CliOnVirtualBoard, EchoProgramBurnedIntoEeprom)
 TEST_F(CliOnVirtualBoard, ProgressBarsOnATerminal)
 {
     startBoard(boardWithConfig(0x0F));
-    const RunResult run = runCli({"download", "--port", board->devicePath(), "--config", "0F", "--yes", EXAMPLE_HELLO_S19},
+    const RunResult run = runCli({"download", "--port", board->devicePath(), "--config", "0F", "--yes", kHelloExample.s19},
                                "", StderrKind::Terminal);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.err.find("Monitor  ["), std::string::npos) << run.err;
@@ -135,7 +136,7 @@ TEST_F(CliOnVirtualBoard, SilentBoardFailsWithTheMessageOnStderr)
     BoardOptions silent;
     silent.faults.silent = true;
     startBoard(silent);
-    const RunResult run = download("download", "0C", EXAMPLE_HELLO_S19);
+    const RunResult run = download("download", "0C", kHelloExample.s19);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "No communication recieved from Quillon\nWrong port or board mode?\n");
@@ -166,18 +167,18 @@ TEST_P(CliWithoutBoard, ExitsWithItsCodeAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CliWithoutBoard,
     testing::Values(
-        ArgumentCase{"AnsweredNo", {"download", "--port", "/dev/null", "--config", "0C", EXAMPLE_HELLO_S19}, "n\n", 1,
+        ArgumentCase{"AnsweredNo", {"download", "--port", "/dev/null", "--config", "0C", kHelloExample.s19}, "n\n", 1,
                      "Prepare the Quillon and try again\n"},
-        ArgumentCase{"NoAnswerAtAll", {"burn", "--port", "/dev/null", "--config", "0C", EXAMPLE_HELLO_S19}, "", 1,
+        ArgumentCase{"NoAnswerAtAll", {"burn", "--port", "/dev/null", "--config", "0C", kHelloExample.s19}, "", 1,
                      "Prepare the Quillon and try again\n"},
         ArgumentCase{"MissingFile", {"download", "--port", "/dev/null", "--config", "0C", "--yes", "/no/such.S19"}, "", 1,
                      "Cannot Open File: /no/such.S19\n"},
-        ArgumentCase{"NotASerialPort", {"download", "--port", "/dev/null", "--config", "0C", "--yes", EXAMPLE_HELLO_S19}, "", 1,
+        ArgumentCase{"NotASerialPort", {"download", "--port", "/dev/null", "--config", "0C", "--yes", kHelloExample.s19}, "", 1,
                      "Cannot Open Port\n"},
         ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "[--yes] FILE\n"},
         ArgumentCase{"PortZero", {"download", "--port", "0", "f.S19"}, "", 2, "[--yes] FILE\n"},
         ArgumentCase{"PortTen", {"download", "--port", "10", "f.S19"}, "", 2, "[--yes] FILE\n"},
-        ArgumentCase{"RelativeDevicePath", {"download", "--port", "no-such-tty", "--config", "0C", "--yes", EXAMPLE_HELLO_S19},
+        ArgumentCase{"RelativeDevicePath", {"download", "--port", "no-such-tty", "--config", "0C", "--yes", kHelloExample.s19},
                      "", 1, "Cannot Open Port\n"},
         ArgumentCase{"ConfigTooWide", {"burn", "--config", "1FF", "f.S19"}, "", 2, "[--yes] FILE\n"},
         ArgumentCase{"ConfigNotHex", {"burn", "--config", "G0", "f.S19"}, "", 2, "[--yes] FILE\n"}),

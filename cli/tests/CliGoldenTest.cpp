@@ -1,0 +1,172 @@
+// quillon-cli's own commands, whole output against golden files (cli/tests/golden): what each
+// prints on stdout and stderr and the exit code it ends with. The program runs as a copy in a
+// scratch folder, beside a settings file of the test's own, so `ports` reports devices the test
+// chose; the scratch folder and the examples' folder show as $FOLDER and $EXAMPLES.
+#include "cli/tests/GoldenFile.h"
+#include "examples/ExamplePrograms.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every COM port leads where the test says, so nothing depends on the machine's own ports.
+constexpr const char *kSettings = R"([Ports]
+COM1=$FOLDER/no-such-tty
+COM2=$FOLDER/plain-file
+COM3=/dev/ptmx
+COM4=$FOLDER
+COM5=/dev/null
+COM6=$FOLDER/tty6
+COM7=$FOLDER/tty7
+COM8=$FOLDER/tty8
+COM9=$FOLDER/tty9
+)";
+
+// An S-record file with a header record and nothing that loads.
+constexpr const char *kHeaderOnly = "S00600004844521B\n";
+
+enum class Shown { AsText, AsHex };
+
+struct GoldenCase {
+    const char *golden;             // the file under golden/ (without ".txt"); also the test's name
+    std::vector<std::string> args;  // after the program's name
+    Shown stdoutShown = Shown::AsText;
+};
+
+void PrintTo(const GoldenCase &c, std::ostream *os)
+{
+    *os << c.golden;
+}
+
+void replaceAll(std::string &text, const std::string &from, const std::string &to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+std::string hexDump(const std::string &bytes)
+{
+    std::string dump;
+    char cell[24];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i % 16 == 0) {
+            std::snprintf(cell, sizeof cell, "%04zX ", i);
+            dump += cell;
+        }
+        std::snprintf(cell, sizeof cell, " %02X", static_cast<unsigned char>(bytes[i]));
+        dump += cell;
+        if (i % 16 == 15 || i + 1 == bytes.size())
+            dump += '\n';
+    }
+    return dump;
+}
+
+// One stream in the transcript; a missing last line break is said, as diff says it.
+std::string section(const std::string &title, const std::string &text)
+{
+    std::string shown = "--- " + title + "\n" + text;
+    if (!text.empty() && text.back() != '\n')
+        shown += "\n\\ no line break at the end\n";
+    return shown;
+}
+
+class CliGolden : public testing::TestWithParam<GoldenCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string pattern = (fs::temp_directory_path() / "cli-golden-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        // The program reads the settings file beside its executable, so it runs as a copy here.
+        fs::copy_file(QUILLON_CLI, folder_ / "quillon-cli");
+        std::ofstream(folder_ / "Tarn_XP.ini") << expanded(kSettings);
+        std::ofstream(folder_ / "plain-file") << "not a serial port\n";
+        std::ofstream(folder_ / "header-only.s19") << kHeaderOnly;
+    }
+    static void TearDownTestSuite() { fs::remove_all(folder_); }
+
+    static std::string expanded(std::string text)
+    {
+        replaceAll(text, "$FOLDER", folder_.string());
+        replaceAll(text, "$EXAMPLES", examplesFolder());
+        return text;
+    }
+    static std::string placeheld(std::string text)
+    {
+        replaceAll(text, folder_.string(), "$FOLDER");
+        replaceAll(text, examplesFolder(), "$EXAMPLES");
+        return text;
+    }
+    static std::string examplesFolder() { return fs::path(kHelloExample.s19).parent_path().string(); }
+
+    // The run as the golden file shows it: the command, both streams and the exit code.
+    static std::string transcript(const std::vector<std::string> &args, Shown stdoutShown = Shown::AsText)
+    {
+        std::vector<std::string> argv{(folder_ / "quillon-cli").string()};
+        std::string command = "$ quillon-cli";
+        for (const auto &arg : args) {
+            argv.push_back(expanded(arg));
+            command += " " + arg;
+        }
+        const RunResult run = runToEnd(argv);
+        const std::string out = stdoutShown == Shown::AsHex
+                                     ? section("stdout (" + std::to_string(run.out.size()) + " bytes, in hex)",
+                                               hexDump(run.out))
+                                     : section("stdout", placeheld(run.out));
+        return command + "\n" + out + section("stderr", placeheld(run.err)) +
+               "--- exit code " + std::to_string(run.exitCode) + "\n";
+    }
+
+    static inline fs::path folder_;
+};
+
+TEST_P(CliGolden, OutputAndExitCodeAsInTheGoldenFile)
+{
+    const GoldenCase &c = GetParam();
+    EXPECT_TRUE(matchesGoldenFile(transcript(c.args, c.stdoutShown),
+                                  fs::path(CLI_GOLDEN_DIR) / (std::string(c.golden) + ".txt"), folder_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliGolden,
+    testing::Values(GoldenCase{"help", {"--help"}},
+                    GoldenCase{"no-command", {}},
+                    GoldenCase{"unknown-command", {"frob"}},
+                    GoldenCase{"load-hello", {"load", "$EXAMPLES/hello.s19"}},
+                    GoldenCase{"load-echo", {"load", "$EXAMPLES/echo.s19"}},
+                    GoldenCase{"load-header-only", {"load", "$FOLDER/header-only.s19"}},
+                    GoldenCase{"load-missing-file", {"load", "$FOLDER/no-such.s19"}},
+                    GoldenCase{"load-usage", {"load"}},
+                    GoldenCase{"monitor", {"monitor"}, Shown::AsHex},
+                    GoldenCase{"monitor-usage", {"monitor", "extra"}},
+                    GoldenCase{"ports", {"ports"}},
+                    GoldenCase{"ports-usage", {"ports", "extra"}}),
+    [](const testing::TestParamInfo<GoldenCase> &info) {
+        std::string name = info.param.golden;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+// The other spellings of the help print what --help prints.
+TEST_F(CliGolden, HelpSpellingsAgree)
+{
+    const std::string help = transcript({"--help"});
+    for (const char *spelling : {"-h", "help"}) {
+        std::string same = transcript({spelling});
+        replaceAll(same, std::string("$ quillon-cli ") + spelling + "\n", "$ quillon-cli --help\n");
+        EXPECT_EQ(same, help) << spelling;
+    }
+}
+
+}  // namespace
