@@ -16,6 +16,8 @@ Board::Board(const BoardOptions &options)
     : options_(options), chip_(options.faults.configStuck), random_(options.seed)
 {
     chip_.eeprom().setConfig(options.config);
+    for (unsigned channel = 0; channel < options.analogInputs.size(); ++channel)
+        chip_.analog().setInput(channel, options.analogInputs[channel]);
     powerCycle();
 }
 

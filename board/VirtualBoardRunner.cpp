@@ -20,6 +20,9 @@ constexpr std::chrono::microseconds kRunSlice{500};
 constexpr std::uint64_t kRunSliceCycles = kEClockHz * kRunSlice.count() / 1'000'000;
 // How much the host may have written that we take in one go.
 constexpr std::size_t kReadChunk = 256;
+// What the host sends to start a download: the bootstrap start byte, at the bootstrap's speed.
+constexpr std::uint8_t kBootstrapStartByte = 0xFF;
+constexpr unsigned kBootstrapBaud = 1200;
 } // namespace
 
 VirtualBoardRunner::VirtualBoardRunner(const BoardOptions &board, const RunnerOptions &options)
@@ -82,6 +85,29 @@ void VirtualBoardRunner::resetLocked()
     board_.reset();
     toHost_.clear();
     ++resets_;
+}
+
+void VirtualBoardRunner::powerUp()
+{
+    {
+        std::lock_guard lock(mutex_);
+        powerUpLocked();
+    }
+    wake();
+}
+
+// A power cycle cuts off what was still going out on the line, as a reset does.
+void VirtualBoardRunner::powerUpLocked()
+{
+    board_.powerUp();
+    toHost_.clear();
+    ++powerUps_;
+}
+
+void VirtualBoardRunner::setAnalogInput(unsigned channel, std::uint8_t value)
+{
+    std::lock_guard lock(mutex_);
+    board_.chip().analog().setInput(channel, value);
 }
 
 BoardSnapshot VirtualBoardRunner::snapshot() const
@@ -166,16 +192,36 @@ void VirtualBoardRunner::serviceLine()
     if (board_.unplugged() && pty_->connected()) {
         pty_->disconnect();
         toHost_.clear();
-    } else if (hostClosed && options_.autoReset && board_.programRunning() && board_.hostBytesToProgram() > 0) {
-        resetLocked();
+    } else if (hostClosed) {
+        actOnHostClosing();
     }
 }
 
-// Hands the host each character whose last bit has crossed the line by now.
+// A download ends by closing the port once the monitor has answered: --auto-reset gets the
+// board ready for the next one, --auto-run starts the program it brought. A program that runs
+// after a power-up keeps running whoever opens and closes the port.
+void VirtualBoardRunner::actOnHostClosing()
+{
+    const bool afterTalkingToTheProgram = board_.programRunning() && board_.hostBytesToProgram() > 0;
+    if (options_.autoReset && afterTalkingToTheProgram)
+        resetLocked();
+    else if (options_.autoRun && afterTalkingToTheProgram && !board_.poweredUp())
+        powerUpLocked();
+}
+
+// Hands the host each character whose last bit has crossed the line by now, and logs the
+// characters and the port changes up to now in time order.
 void VirtualBoardRunner::deliverToHost(const LineSettings &hostLine)
 {
     for (const SentChar &character : board_.takeSent())
         toHost_.push_back(character);
+    const std::vector<PortChange> portChanges = board_.takePortChanges();
+    auto nextChange = portChanges.begin();
+    auto traceChangesBefore = [&](std::uint64_t cycle) {
+        for (; nextChange != portChanges.end() && nextChange->cycle < cycle; ++nextChange)
+            if (trace_)
+                trace_->portChanged(*nextChange);
+    };
     const unsigned hostBitCycles = static_cast<unsigned>(kEClockHz / hostLine.baud);
     std::size_t delivered = 0;
     for (; delivered < toHost_.size() && toHost_[delivered].endCycle() <= board_.cycles(); ++delivered) {
@@ -183,12 +229,14 @@ void VirtualBoardRunner::deliverToHost(const LineSettings &hostLine)
         // The host's receiver runs at the host's speed: the board's rate must match it.
         const LineSettings boardLine{baudFromBitCycles(character.bitCycles)};
         const std::uint8_t value = receiveFrame(character.value, boardLine, hostBitCycles).value;
+        traceChangesBefore(character.endCycle());
         if (trace_)
             trace_->boardToHost(character.endCycle(), value);
         // With nobody listening, or the host's buffer full, the byte is lost, as on a line.
         if (pty_->hostHasPortOpen())
             pty_->writeToHost(value);
     }
+    traceChangesBefore(UINT64_MAX);
     toHost_.erase(toHost_.begin(), toHost_.begin() + static_cast<std::ptrdiff_t>(delivered));
 }
 
@@ -198,11 +246,18 @@ void VirtualBoardRunner::takeFromHost(const LineSettings &hostLine)
     std::uint8_t buffer[kReadChunk];
     while (const std::size_t got = pty_->readFromHost(buffer, sizeof buffer)) {
         for (std::size_t i = 0; i < got; ++i) {
+            if (isBootstrapRequest(buffer[i], hostLine))
+                resetLocked();  // what the user would do by hand before a download
             if (trace_)
                 trace_->hostToBoard(board_.cycles(), buffer[i]);
             board_.hostSendsByte(buffer[i], hostLine);
         }
     }
+}
+
+bool VirtualBoardRunner::isBootstrapRequest(std::uint8_t value, const LineSettings &hostLine) const
+{
+    return options_.autoRun && board_.poweredUp() && value == kBootstrapStartByte && hostLine.baud == kBootstrapBaud;
 }
 
 // How long the thread may sleep before the board needs it again (-1: until woken).
