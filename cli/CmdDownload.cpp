@@ -1,9 +1,12 @@
-// quillon-cli download|burn [--port P] [--config HH] [--yes] FILE: the window's download
-// command without the window. Exit codes: 0 downloaded; 1 the download failed with a message
-// for the user (the file, the board, the port); 2 anything else (bad arguments, a settings
-// value out of range, an unexpected error).
+// quillon-cli download|burn [--port P] [--config HH] [--yes] [--terminal] FILE: the window's
+// download command without the window; with --terminal it then shows what the program sends.
+// Exit codes: 0 downloaded; 1 the download failed with a message for the user (the file, the
+// board, the port); 2 anything else (bad arguments, a settings value out of range, an
+// unexpected error). After a download, --terminal's own codes (see SerialTerminal.h).
 #include "base/RangeCheck.h"
 #include "cli/CliCommand.h"
+#include "cli/PortArgument.h"
+#include "cli/SerialTerminal.h"
 #include "download/DownloadFile.h"
 #include "settings/DownloadSettings.h"
 #include "settings/IniFile.h"
@@ -105,22 +108,9 @@ struct TDownloadArgs {
     std::optional<TPortChoice> port;
     std::optional<std::uint8_t> config;
     bool yes = false;
+    bool terminal = false;
     std::string file;
 };
-
-// 1-9 picks a COM port through the settings' port map; any other number is no port; anything
-// else names the device itself (a path, or a link such as the virtual board's).
-std::optional<TPortChoice> parsePort(const std::string &text)
-{
-    if (text.empty())
-        return std::nullopt;
-    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        if (text.size() == 1 && text[0] != '0')
-            return TPortChoice{static_cast<std::uint16_t>(text[0] - '0')};
-        return std::nullopt;
-    }
-    return TPortChoice{text};
-}
 
 std::optional<std::uint8_t> parseConfig(const std::string &text)
 {
@@ -136,6 +126,8 @@ std::optional<TDownloadArgs> parseArgs(const std::vector<std::string> &args)
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--yes") {
             parsed.yes = true;
+        } else if (args[i] == "--terminal") {
+            parsed.terminal = true;
         } else if (args[i] == "--port" && hasValue) {
             if (!(parsed.port = parsePort(args[++i])))
                 return std::nullopt;
@@ -153,25 +145,18 @@ std::optional<TDownloadArgs> parseArgs(const std::vector<std::string> &args)
     return parsed;
 }
 
-// A stored port outside 1-9 selects nothing (port 0), which the port refuses.
-TPortChoice portFromSettings(const TIniFile &ini)
-{
-    using namespace DownloadSettings;
-    const int port = ini.ReadInteger(kSection, kPortKey, kDefaultPort);
-    return std::uint16_t(port >= 1 && port <= 9 ? port : 0);
-}
-
 int runDownload(const std::vector<std::string> &args, bool burn, const char *name)
 {
     const auto parsed = parseArgs(args);
     if (!parsed) {
-        std::fprintf(stderr, "usage: quillon-cli %s [--port P] [--config HH] [--yes] FILE\n", name);
+        std::fprintf(stderr, "usage: quillon-cli %s [--port P] [--config HH] [--yes] [--terminal] FILE\n", name);
         return kExitOtherError;
     }
     std::optional<TCliView> view;
+    TPortChoice port;
     try {
         const TIniFile ini(settingsFilePath());
-        const TPortChoice port = parsed->port ? *parsed->port : portFromSettings(ini);
+        port = portOrSettings(parsed->port);
         const std::uint8_t config =
             parsed->config ? *parsed->config : rangeChecked<std::uint8_t>(ini.ReadInteger(
                 DownloadSettings::kSection, DownloadSettings::kConfigRegKey, DownloadSettings::kDefaultConfigReg));
@@ -179,13 +164,20 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
         auto mem = std::make_unique<T64k>();
         const TDownloadOutcome outcome = DownloadFile(*view, *mem, burn);
         std::fprintf(outcome == TDownloadOutcome::Downloaded ? stdout : stderr, "%s\n", view->message.c_str());
-        return outcome == TDownloadOutcome::Downloaded ? kExitDownloaded : kExitFailed;
+        if (outcome != TDownloadOutcome::Downloaded)
+            return kExitFailed;
     } catch (const std::exception &failure) {
         if (view)
             view->ShowArea(TDownloadArea::Controls);  // ends a progress bar cut short
         std::fprintf(stderr, "%s\n", failure.what());
         return kExitOtherError;
     }
+    if (!parsed->terminal)
+        return kExitDownloaded;
+    std::fflush(stdout);
+    std::fprintf(stderr, "Reset the Quillon to run the program; what it sends at %u baud follows here.\n",
+                 kProgramBaud);
+    return runSerialTerminal(port, kProgramBaud, TerminalText::Mode::Text);
 }
 
 }  // namespace

@@ -151,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GoldenCase{"monitor", {"monitor"}, Shown::AsHex},
                     GoldenCase{"monitor-usage", {"monitor", "extra"}},
                     GoldenCase{"ports", {"ports"}},
-                    GoldenCase{"ports-usage", {"ports", "extra"}}),
+                    GoldenCase{"ports-usage", {"ports", "extra"}},
+                    GoldenCase{"terminal-usage", {"terminal", "--baud", "fast"}},
+                    GoldenCase{"terminal-no-port", {"terminal", "--port", "1"}},
+                    GoldenCase{"download-usage", {"download", "--terminal"}}),
     [](const testing::TestParamInfo<GoldenCase> &info) {
         std::string name = info.param.golden;
         std::replace(name.begin(), name.end(), '-', '_');
