@@ -118,7 +118,8 @@ void Board::runProgram(std::uint64_t target)
             copReset(*copTimeout_);
             continue;
         }
-        if (takeInterrupt())
+        const bool maybeInterrupt = (pendingMaskable_ && !(cpu_->registers().ccr & Ccr::I)) || chip_.xirqPending();
+        if (maybeInterrupt && takeInterrupt())
             continue;
         if (cpu_->stopped() || cpu_->waiting()) {
             // On to the boundary after the next thing that could end the wait.
@@ -130,7 +131,8 @@ void Board::runProgram(std::uint64_t target)
         const std::uint16_t pcBefore = cpu_->registers().pc;
         cpu_->step();
         now_ = cpu_->cycles() + cpuOffset_;
-        refreshChipState();
+        // A pass is skipped only when nothing changed since the loop's head, so the next change
+        // seen before this step still holds then.
         const std::uint64_t limit = std::min(target, nextChange_.value_or(target));
         const std::uint64_t skip = skipper_.afterStep(pcBefore, cpu_->registers(), now_, changeCount(), limit);
         if (skip > 0) {
@@ -158,6 +160,10 @@ void Board::refreshChipState()
     if (version == chipVersionSeen_)
         return;
     chipVersionSeen_ = version;
+    if (chip_.mapVersion() != mapVersionSeen_) {
+        mapVersionSeen_ = chip_.mapVersion();
+        cpuBus_.remap();
+    }
     nextChange_ = chip_.nextChange();
     pendingMaskable_ = chip_.pendingMaskable();
     copTimeout_ = chip_.copTimeout();

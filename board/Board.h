@@ -92,9 +92,18 @@ private:
     // that grows when waiting is skipped instead of run.
     class CpuBus : public Bus {
     public:
-        // Internal RAM, where the monitor runs, is plain memory at page 0 in every mode: the CPU
-        // reads it directly. Stores still come through write(), which counts them.
-        explicit CpuBus(Board &board) : board_(board) { mapPlainPage(0x00, board.chip_.ram().data(), false); }
+        // Internal RAM, where the monitor runs, and the external RAM that nothing overlays are
+        // plain memory: the CPU reads them directly. Stores still come through write(), which
+        // counts them for the polling-loop skipper.
+        explicit CpuBus(Board &board) : board_(board) { remap(); }
+        void remap()
+        {
+            for (unsigned page = 0; page < 256; ++page)
+                if (std::uint8_t *memory = board_.chip_.plainReadPage(static_cast<std::uint8_t>(page)))
+                    mapPlainPage(static_cast<std::uint8_t>(page), memory, false);
+                else
+                    unmapPlainPage(static_cast<std::uint8_t>(page));
+        }
         std::uint8_t read(std::uint16_t address, std::uint64_t cycle) override
         {
             return board_.chip_.read(address, cycle + board_.cpuOffset_);
@@ -134,6 +143,7 @@ private:
     // What the chip showed when its state version was last seen, so that the instruction loop
     // asks it again only after something changed.
     std::uint64_t chipVersionSeen_ = ~std::uint64_t{0};
+    std::uint64_t mapVersionSeen_ = 0;
     std::optional<std::uint64_t> nextChange_;
     std::optional<std::uint16_t> pendingMaskable_;
     std::optional<std::uint64_t> copTimeout_;

@@ -95,6 +95,8 @@ void Chip::internalReset(std::uint64_t cycle)
 
 void Chip::resetRegisters(std::uint64_t cycle, std::uint8_t hprio)
 {
+    ++registerAccesses_;
+    ++mapChanges_;
     const bool special = hprio & SMOD;
     plainRegisters_.fill(0);
     hprio_ = hprio;
@@ -122,6 +124,20 @@ ChipMode Chip::mode() const
     if (smod)
         return mda ? ChipMode::SpecialTest : ChipMode::Bootstrap;
     return mda ? ChipMode::Expanded : ChipMode::SingleChip;
+}
+
+std::uint8_t *Chip::plainReadPage(std::uint8_t page)
+{
+    const auto first = static_cast<std::uint16_t>(page << 8);
+    const auto last = static_cast<std::uint16_t>(first | 0xFF);
+    if (page == 0x00)
+        return ram_.data();
+    const bool overlaid = (Eeprom::contains(first) || Eeprom::contains(last)) ? eepromInMap()
+                          : last >= kBootRomBase && first <= kBootRomEnd ? bootRomInMap()
+                                                                          : romInMap(first);
+    if (!externalInMap(first) || overlaid)
+        return nullptr;
+    return &externalRam_[first - kExternalBase];
 }
 
 std::uint16_t Chip::vectorAddress(std::uint16_t vector) const
@@ -163,8 +179,10 @@ void Chip::write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle)
 
 std::uint8_t Chip::readRegister(std::uint16_t address, std::uint64_t cycle)
 {
-    if (!changesOnlyByEvents(address))
+    if (!changesOnlyByEvents(address)) {
         ++sideEffects_;
+        ++registerAccesses_;
+    }
     if (Timer::owns(address))
         return timer_.read(address, cycle);
     switch (address) {
@@ -198,6 +216,7 @@ std::uint8_t Chip::readRegister(std::uint16_t address, std::uint64_t cycle)
 
 void Chip::writeRegister(std::uint16_t address, std::uint8_t value, std::uint64_t cycle)
 {
+    ++registerAccesses_;
     if (Timer::owns(address)) {
         timer_.write(address, value, cycle);
         return;
@@ -240,6 +259,7 @@ void Chip::writeRegister(std::uint16_t address, std::uint8_t value, std::uint64_
 
 void Chip::writeHprio(std::uint8_t value)
 {
+    ++mapChanges_;
     constexpr std::uint8_t kPsel = PSEL3 | PSEL2 | PSEL1 | PSEL0;
     if (!specialMode()) {
         hprio_ = (hprio_ & ~kPsel) | (value & kPsel);

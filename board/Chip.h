@@ -101,9 +101,16 @@ public:
     }
     // When the COP will reset the chip, if it is running and allowed to.
     std::optional<std::uint64_t> copTimeout() const;
-    // Grows with every change that may alter the interrupt requests or the next change: stores,
-    // volatile register reads, the peripherals' own events, the IRQ and XIRQ pins.
-    std::uint64_t stateVersion() const { return sideEffects_ + eventCount() + pinChanges_; }
+    // Grows with every change that may alter the interrupt requests, the next change or the
+    // memory map: register stores and volatile register reads, the peripherals' own events,
+    // the IRQ and XIRQ pins, resets.
+    std::uint64_t stateVersion() const { return registerAccesses_ + eventCount() + pinChanges_; }
+    // The memory behind a 256-byte page when reading it has no side effect and it is plain
+    // memory in the map as it stands (internal RAM, external RAM that nothing overlays), else
+    // null. It changes only with mapVersion.
+    std::uint8_t *plainReadPage(std::uint8_t page);
+    // Grows whenever the memory map may have changed: a reset, a power-up, a write to HPRIO.
+    std::uint64_t mapVersion() const { return mapChanges_; }
 
     Sci &sci() { return sci_; }
     const Sci &sci() const { return sci_; }
@@ -170,5 +177,7 @@ private:
     Eeprom eeprom_;
     std::vector<PortChange> portChanges_;
     std::uint64_t sideEffects_ = 0;
+    std::uint64_t registerAccesses_ = 0;
+    std::uint64_t mapChanges_ = 0;
     std::uint64_t pinChanges_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <ctime>
@@ -152,12 +153,15 @@ std::uint64_t VirtualBoardRunner::wallCycle() const
 
 void VirtualBoardRunner::run()
 {
+    // What the last wait saw on the host's side; reads are made only then, so that a turn that
+    // only lets the board's time pass costs nothing but the wait.
+    HostActivity host{true, true};
     while (!stopping_) {
         std::optional<std::chrono::nanoseconds> timeout;
         pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
         {
             std::lock_guard lock(mutex_);
-            serviceLine();
+            serviceLine(host);
             timeout = sleepTime();
             if (pty_->connected()) {
                 fds[1].fd = pty_->masterFd();
@@ -174,18 +178,26 @@ void VirtualBoardRunner::run()
             std::uint64_t count;
             (void)!read(wakeFd_, &count, sizeof count);
         }
+        host = {fds[1].revents != 0, fds[2].revents != 0};
     }
 }
 
 // One turn of the loop, with the lock held: bring the board up to the wall clock, pass bytes
 // both ways, and act on the host closing the port and on the unplug fault.
-void VirtualBoardRunner::serviceLine()
+void VirtualBoardRunner::serviceLine(HostActivity host)
 {
-    const bool hostClosed = pty_->hostClosedPort();
-    const LineSettings hostLine = pty_->hostLineSettings();
+    const bool hostClosed = host.openedOrClosed && pty_->hostClosedPort();
     board_.runUntil(wallCycle());
-    deliverToHost(hostLine);
-    takeFromHost(hostLine);
+    // The host's speed and frame matter only for bytes that pass; asking costs a system call.
+    std::optional<LineSettings> hostLine;
+    auto line = [&]() -> const LineSettings & {
+        if (!hostLine)
+            hostLine = pty_->hostLineSettings();
+        return *hostLine;
+    };
+    deliverToHost(line);
+    if (host.wrote)
+        takeFromHost(line());
     if (trace_)
         trace_->flush();
 
@@ -211,7 +223,7 @@ void VirtualBoardRunner::actOnHostClosing()
 
 // Hands the host each character whose last bit has crossed the line by now, and logs the
 // characters and the port changes up to now in time order.
-void VirtualBoardRunner::deliverToHost(const LineSettings &hostLine)
+void VirtualBoardRunner::deliverToHost(const std::function<const LineSettings &()> &hostLine)
 {
     for (const SentChar &character : board_.takeSent())
         toHost_.push_back(character);
@@ -222,12 +234,12 @@ void VirtualBoardRunner::deliverToHost(const LineSettings &hostLine)
             if (trace_)
                 trace_->portChanged(*nextChange);
     };
-    const unsigned hostBitCycles = static_cast<unsigned>(kEClockHz / hostLine.baud);
     std::size_t delivered = 0;
     for (; delivered < toHost_.size() && toHost_[delivered].endCycle() <= board_.cycles(); ++delivered) {
         const SentChar &character = toHost_[delivered];
         // The host's receiver runs at the host's speed: the board's rate must match it.
         const LineSettings boardLine{baudFromBitCycles(character.bitCycles)};
+        const unsigned hostBitCycles = static_cast<unsigned>(kEClockHz / hostLine().baud);
         const std::uint8_t value = receiveFrame(character.value, boardLine, hostBitCycles).value;
         traceChangesBefore(character.endCycle());
         if (trace_)

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,12 +76,17 @@ public:
     bool unplugged() const;
 
 private:
+    struct HostActivity {
+        bool wrote;            // the host's bytes may be waiting
+        bool openedOrClosed;   // the host may have opened or closed the port
+    };
+
     void run();
     void resetLocked();
     void powerUpLocked();
-    void serviceLine();
+    void serviceLine(HostActivity host);
     void actOnHostClosing();
-    void deliverToHost(const LineSettings &hostLine);
+    void deliverToHost(const std::function<const LineSettings &()> &hostLine);
     void takeFromHost(const LineSettings &hostLine);
     bool isBootstrapRequest(std::uint8_t value, const LineSettings &hostLine) const;
     std::optional<std::chrono::nanoseconds> sleepTime() const;
