@@ -110,7 +110,7 @@ TEST_F(WindowDownload, DownloadToBoardPutsTheProgramIntoRam)
     const auto extram = board->snapshot().extram;
     EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (kHelloExample.base - 0x8000)));
     EXPECT_EQ(form->monitorGauge().value(), 255);
-    EXPECT_EQ(form->programGauge().value(), int(image.size()));
+    EXPECT_EQ(form->programGauge().value(), int(image.size()) + 2) << "the program and its reset vector";
 }
 
 TEST_F(WindowDownload, BurnToBoardPutsTheProgramIntoEeprom)
@@ -160,20 +160,22 @@ TEST_F(WindowDownloadToStuckConfig, FailureShowsAtTheTransfersHeightThenTheWindo
     clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
 
     ASSERT_EQ(user.shown.size(), 2u);
-    EXPECT_EQ(user.shown[1].text, "Error at Address 0x804D");
+    EXPECT_EQ(user.shown[1].text, "Error at Address 0x10000") << "one past hello's last block, its reset vector";
     EXPECT_EQ(user.shown[1].windowHeight, form->transferHeight());
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
 }
 
-// A byte lost on the line inside the RAM block (host byte 275: after the 257 of the upload,
-// the CONFIG read's 3 and the block header's 5): the monitor takes the final CONFIG read as
-// data, so the final check gets no answer.
+// A byte lost on the line inside hello's last block, its reset vector (host byte 389: after
+// the 257 of the upload, the CONFIG read's 3, the program block's header and 117 bytes, and the
+// vector block's header and first byte): the monitor takes the final CONFIG read as data, so
+// the final check gets no answer. (A byte lost in an earlier block goes unnoticed: the monitor
+// takes the next block's header as data and drops the rest as no command.)
 class WindowDownloadWithLostByte : public WindowDownload {
 protected:
     BoardOptions boardOptions() const override
     {
         BoardOptions options = WindowDownload::boardOptions();
-        options.faults.dropRx = 275;
+        options.faults.dropRx = 389;
         return options;
     }
 };
@@ -194,13 +196,13 @@ TEST_F(WindowDownloadWithLostByte, FailureLeavesTheHostReadyForTheNextDownload)
         TUserAtBoxes user(*form);
         clickAndChoose(download, QString::fromUtf8(kHelloExample.s19));
         ASSERT_EQ(user.shown.size(), 2u);
-        EXPECT_EQ(user.shown[1].text, "Error at Address 0x804D");
+        EXPECT_EQ(user.shown[1].text, "Error at Address 0x10000");
         EXPECT_EQ(user.shown[1].windowHeight, form->transferHeight());
     }
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
     EXPECT_TRUE(download.isEnabled() && actionButton(*form, "BurnBtn").isEnabled());
     const auto image = readBinary(kHelloExample.bin);
-    EXPECT_EQ(form->mem().UsedCount(), int(image.size()));
+    EXPECT_EQ(form->mem().UsedCount(), int(image.size()) + 2) << "the program and its reset vector";
     EXPECT_TRUE(std::equal(image.begin(), image.end(), form->mem().Data + kHelloExample.base));
     EXPECT_EQ(readIni(), settingsBefore);
 

@@ -75,13 +75,22 @@ protected:
     std::unique_ptr<VirtualBoardRunner> board;
 };
 
+// hello.s19 holds the program and its reset vector, which points at the program's start.
+std::vector<std::uint8_t> externalRamHoldingHello()
+{
+    std::vector<std::uint8_t> ram = externalRamHolding(kHelloExample.base, readBinary(kHelloExample.bin));
+    ram[0xFFFE - kExternalBase] = static_cast<std::uint8_t>(kHelloExample.base >> 8);
+    ram[0xFFFF - kExternalBase] = static_cast<std::uint8_t>(kHelloExample.base);
+    return ram;
+}
+
 TEST_F(CliOnVirtualBoard, ExampleProgramIntoRamWithConfigChanged)
 {
     startBoard(boardWithConfig(0x0F));
     const RunResult run = download("download", "0C", kHelloExample.s19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
-    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(kHelloExample.base, readBinary(kHelloExample.bin))));
+    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHoldingHello()));
     EXPECT_EQ(board->programmedConfig(), 0x0C);
 }
 
@@ -127,7 +136,8 @@ TEST_F(CliOnVirtualBoard, ProgressBarsOnATerminal)
     EXPECT_NE(run.err.find("Monitor  ["), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("] 255/255"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Program  ["), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("] 77/77"), std::string::npos) << run.err;
+    const std::string bytes = std::to_string(readBinary(kHelloExample.bin).size() + 2);  // and the reset vector
+    EXPECT_NE(run.err.find("] " + bytes + "/" + bytes), std::string::npos) << run.err;
 }
 
 // A failure the user must act on: its message on stderr, line breaks for carriage returns, exit 1.
@@ -175,13 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "Cannot Open File: /no/such.S19\n"},
         ArgumentCase{"NotASerialPort", {"download", "--port", "/dev/null", "--config", "0C", "--yes", kHelloExample.s19}, "", 1,
                      "Cannot Open Port\n"},
-        ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "[--yes] FILE\n"},
-        ArgumentCase{"PortZero", {"download", "--port", "0", "f.S19"}, "", 2, "[--yes] FILE\n"},
-        ArgumentCase{"PortTen", {"download", "--port", "10", "f.S19"}, "", 2, "[--yes] FILE\n"},
+        ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "[--terminal] FILE\n"},
+        ArgumentCase{"PortZero", {"download", "--port", "0", "f.S19"}, "", 2, "[--terminal] FILE\n"},
+        ArgumentCase{"PortTen", {"download", "--port", "10", "f.S19"}, "", 2, "[--terminal] FILE\n"},
         ArgumentCase{"RelativeDevicePath", {"download", "--port", "no-such-tty", "--config", "0C", "--yes", kHelloExample.s19},
                      "", 1, "Cannot Open Port\n"},
-        ArgumentCase{"ConfigTooWide", {"burn", "--config", "1FF", "f.S19"}, "", 2, "[--yes] FILE\n"},
-        ArgumentCase{"ConfigNotHex", {"burn", "--config", "G0", "f.S19"}, "", 2, "[--yes] FILE\n"}),
+        ArgumentCase{"ConfigTooWide", {"burn", "--config", "1FF", "f.S19"}, "", 2, "[--terminal] FILE\n"},
+        ArgumentCase{"ConfigNotHex", {"burn", "--config", "G0", "f.S19"}, "", 2, "[--terminal] FILE\n"}),
     [](const testing::TestParamInfo<ArgumentCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
