@@ -8,7 +8,7 @@
 // above 100%.
 //   build-<you>/bench/comm_write_bench
 #include "link/CommCode.h"
-#include "link/tests/PtyPair.h"
+#include "tests/support/PseudoTerminalPair.h"
 
 #include <atomic>
 #include <chrono>
@@ -43,14 +43,14 @@ std::chrono::nanoseconds threadCpuTime()
 
 int main()
 {
-    PtyPair pty;
+    PseudoTerminalPair pty;
     TCommCode port;
     port.Open(pty.path(), Speed, 8, 0, 0);
 
     std::atomic<std::size_t> drained{0};
     std::thread drain([&] {
         while (drained < Bytes)
-            drained += pty.receive(Bytes - drained, DrainPoll).size();
+            drained += pty.master().receive(Bytes - drained, DrainPoll).size();
     });
 
     const auto cpuBefore = processCpuTime();

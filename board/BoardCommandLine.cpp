@@ -3,17 +3,22 @@
 #include "base/Exception.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 
 const char *const kBoardUsage =
     "usage: quillon-board [--link PATH] [--config HH] [--state FILE] [--dump FILE] [--trace FILE]\n"
-    "                     [--auto-reset | --auto-run] [--adc CH=VALUE]... [--seed N] [--fault FAULT]...\n"
+    "                     [--auto-reset | --auto-run] [--latency MS] [--adc CH=VALUE]... [--seed N]\n"
+    "                     [--fault FAULT]...\n"
     "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH\n"
     "Prints the pseudo-terminal's path. Lines on standard input: 'reset' (into bootstrap mode,\n"
     "as does SIGHUP), 'power' (power up into the program), 'adc CH VALUE' (what A/D input CH reads).\n"
     "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n";
 
 namespace {
+
+// The longest latency timer a common adapter (FTDI) can be set to.
+constexpr unsigned long kLongestLatencyMs = 255;
 
 unsigned long parseNumber(const std::string &text, int base, unsigned long max, const std::string &what)
 {
@@ -100,6 +105,8 @@ BoardCommandLine parseBoardCommandLine(const std::vector<std::string> &arguments
             line.runner.autoRun = true;
         else if (option == "--adc")
             parseAnalogInput(value(), line.board.analogInputs);
+        else if (option == "--latency")
+            line.runner.latency = std::chrono::milliseconds(parseNumber(value(), 10, kLongestLatencyMs, "latency"));
         else if (option == "--seed")
             line.board.seed = parseCount(value(), "seed");
         else if (option == "--fault")

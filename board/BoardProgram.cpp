@@ -1,6 +1,7 @@
 #include "board/BoardProgram.h"
 
 #include "base/Exception.h"
+#include "base/FileDescriptor.h"
 #include "board/NonVolatileState.h"
 #include "board/VirtualBoardRunner.h"
 
@@ -134,7 +135,7 @@ void runBoardProgram(const BoardCommandLine &line)
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
         sigaddset(&handled, signal);
     pthread_sigmask(SIG_BLOCK, &handled, nullptr);
-    const int signals = signalfd(-1, &handled, SFD_CLOEXEC);
+    const FileDescriptor signals(signalfd(-1, &handled, SFD_CLOEXEC));
 
     VirtualBoardRunner runner(line.board, line.runner);
     if (!line.statePath.empty())
@@ -144,7 +145,7 @@ void runBoardProgram(const BoardCommandLine &line)
     makeLink(line.linkPath, runner.devicePath());
     std::cout << runner.devicePath() << std::endl;
 
-    serve(line, runner, signals);
+    serve(line, runner, signals.get());
     runner.stop();
     writeDump(line, runner);
     saveState(line, runner);

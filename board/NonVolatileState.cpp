@@ -1,9 +1,9 @@
 #include "board/NonVolatileState.h"
 
 #include "base/Exception.h"
+#include "base/WholeFile.h"
 #include "board/HexText.h"
 
-#include <cstdio>
 #include <fstream>
 
 std::optional<NonVolatileState> loadNonVolatileState(const std::string &path)
@@ -28,13 +28,6 @@ void saveNonVolatileState(const std::string &path, const NonVolatileState &state
 
 void replaceFile(const std::string &path, const std::string &text)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << text;
-        if (!file.flush())
-            throw EInOutError("cannot write " + temporary);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        throw EInOutError("cannot replace " + path);
+    if (!replaceFileAtomically(path, text))
+        throw EInOutError("cannot write " + path);
 }

@@ -18,5 +18,5 @@ std::optional<NonVolatileState> loadNonVolatileState(const std::string &path);
 // Replaces the file as a whole, so a crash never leaves half of it. Throws EInOutError.
 void saveNonVolatileState(const std::string &path, const NonVolatileState &state);
 
-// Writes `text` to `path` through a temporary file and a rename.
+// Replaces the file as a whole (see replaceFileAtomically). Throws EInOutError.
 void replaceFile(const std::string &path, const std::string &text);

@@ -38,42 +38,35 @@ unsigned baudFromSpeed(speed_t speed)
 
 PseudoTerminal::PseudoTerminal()
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (master_ < 0)
+    master_.reset(posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!master_.valid())
         fail("posix_openpt");
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0)
+    if (grantpt(master_.get()) != 0 || unlockpt(master_.get()) != 0)
         fail("unlockpt");
     char name[128];
-    if (ptsname_r(master_, name, sizeof name) != 0)
+    if (ptsname_r(master_.get(), name, sizeof name) != 0)
         fail("ptsname");
     devicePath_ = name;
-    heldSlave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (heldSlave_ < 0)
+    heldSlave_.reset(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!heldSlave_.valid())
         fail("open " + devicePath_);
     // Raw 8N1 at 9600 until the host says otherwise, so the line discipline neither echoes
     // nor edits what passes.
     termios settings{};
-    tcgetattr(heldSlave_, &settings);
+    tcgetattr(heldSlave_.get(), &settings);
     cfmakeraw(&settings);
     cfsetspeed(&settings, B9600);
-    tcsetattr(heldSlave_, TCSANOW, &settings);
-    inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (inotify_ < 0 || inotify_add_watch(inotify_, name, IN_OPEN | IN_CLOSE) < 0)
+    tcsetattr(heldSlave_.get(), TCSANOW, &settings);
+    inotify_.reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!inotify_.valid() || inotify_add_watch(inotify_.get(), name, IN_OPEN | IN_CLOSE) < 0)
         fail("inotify " + devicePath_);
-}
-
-PseudoTerminal::~PseudoTerminal()
-{
-    disconnect();
-    if (inotify_ >= 0)
-        close(inotify_);
 }
 
 LineSettings PseudoTerminal::hostLineSettings() const
 {
     termios settings{};
     LineSettings line;
-    if (master_ < 0 || tcgetattr(master_, &settings) != 0)
+    if (!master_.valid() || tcgetattr(master_.get(), &settings) != 0)
         return line;
     line.baud = baudFromSpeed(cfgetospeed(&settings));
     if (line.baud == 0)
@@ -85,15 +78,15 @@ LineSettings PseudoTerminal::hostLineSettings() const
 
 std::size_t PseudoTerminal::readFromHost(std::uint8_t *buffer, std::size_t size)
 {
-    if (master_ < 0)
+    if (!master_.valid())
         return 0;
-    const ssize_t got = read(master_, buffer, size);
+    const ssize_t got = read(master_.get(), buffer, size);
     return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 bool PseudoTerminal::writeToHost(std::uint8_t value)
 {
-    return master_ >= 0 && write(master_, &value, 1) == 1;
+    return master_.valid() && write(master_.get(), &value, 1) == 1;
 }
 
 bool PseudoTerminal::hostClosedPort()
@@ -101,7 +94,7 @@ bool PseudoTerminal::hostClosedPort()
     bool closed = false;
     alignas(inotify_event) char buffer[4096];
     ssize_t got;
-    while ((got = read(inotify_, buffer, sizeof buffer)) > 0) {
+    while ((got = read(inotify_.get(), buffer, sizeof buffer)) > 0) {
         for (ssize_t at = 0; at < got;) {
             const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
             if (event->mask & IN_OPEN)
@@ -116,9 +109,6 @@ bool PseudoTerminal::hostClosedPort()
 
 void PseudoTerminal::disconnect()
 {
-    if (heldSlave_ >= 0)
-        close(heldSlave_);
-    if (master_ >= 0)
-        close(master_);
-    heldSlave_ = master_ = -1;
+    heldSlave_.reset();
+    master_.reset();
 }

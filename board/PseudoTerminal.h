@@ -5,6 +5,7 @@
 // see every open and close by the host (a quick close and reopen can slip between two polls).
 // On Linux tcgetattr on the master returns the slave's settings: that is how we learn the
 // speed and stop bits the host set. Byte size and parity are forced by the pty and invisible.
+#include "base/FileDescriptor.h"
 #include "board/SerialFrame.h"
 
 #include <cstddef>
@@ -14,14 +15,13 @@
 class PseudoTerminal {
 public:
     PseudoTerminal();  // throws Exception when the system has no pty to give
-    ~PseudoTerminal();
     PseudoTerminal(const PseudoTerminal &) = delete;
     PseudoTerminal &operator=(const PseudoTerminal &) = delete;
 
     const std::string &devicePath() const { return devicePath_; }
-    bool connected() const { return master_ >= 0; }
-    int masterFd() const { return master_; }
-    int watchFd() const { return inotify_; }
+    bool connected() const { return master_.valid(); }
+    int masterFd() const { return master_.get(); }
+    int watchFd() const { return inotify_.get(); }
 
     LineSettings hostLineSettings() const;
     // Non-blocking: what the host has written so far, or nothing.
@@ -36,9 +36,9 @@ public:
     void disconnect();
 
 private:
-    int master_ = -1;
-    int heldSlave_ = -1;
-    int inotify_ = -1;
+    FileDescriptor master_;
+    FileDescriptor heldSlave_;
+    FileDescriptor inotify_;
     int hostOpens_ = 0;
     std::string devicePath_;
 };

@@ -167,6 +167,7 @@ void Sci::receive(const ReceivedChar &character, std::uint64_t cycle)
     if (receiveFlags_ & RDRF) {
         // Overrun: the new character is lost and SCDR keeps the one not yet read.
         receiveFlags_ |= OR;
+        ++overruns_;
         return;
     }
     rdr_ = character.value;

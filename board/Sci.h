@@ -55,6 +55,9 @@ public:
     // The transmitter and the receiver own port D's pins 1 (TxD) and 0 (RxD) while enabled.
     bool transmitterEnabled() const { return sccr2_ & hc11::TE; }
     bool receiverEnabled() const { return sccr2_ & hc11::RE; }
+    // Characters lost because one came in before the program had read the one before (each
+    // sets OR), since the last reset.
+    std::uint64_t overruns() const { return overruns_; }
     // Characters that went out since the last call, oldest first.
     std::vector<SentChar> takeSent();
 
@@ -91,4 +94,5 @@ private:
     std::vector<SentChar> sent_;
     std::deque<Arrival> arrivals_;
     std::uint64_t events_ = 0;
+    std::uint64_t overruns_ = 0;
 };

@@ -27,7 +27,8 @@ constexpr unsigned kBootstrapBaud = 1200;
 } // namespace
 
 VirtualBoardRunner::VirtualBoardRunner(const BoardOptions &board, const RunnerOptions &options)
-    : board_(board), options_(options)
+    : board_(board), options_(options),
+      adapter_(static_cast<std::uint64_t>(options.latency.count()) * kEClockHz / 1000)
 {
 }
 
@@ -44,7 +45,7 @@ void VirtualBoardRunner::start()
     pty_ = std::make_unique<PseudoTerminal>();
     if (!options_.tracePath.empty())
         trace_ = std::make_unique<ByteTrace>(options_.tracePath);
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    wakeFd_.reset(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     startTime_ = std::chrono::steady_clock::now();
     startCycle_ = board_.cycles();
     stopping_ = false;
@@ -61,8 +62,7 @@ void VirtualBoardRunner::stop()
     std::lock_guard lock(mutex_);
     if (trace_)
         trace_->flush();
-    close(wakeFd_);
-    wakeFd_ = -1;
+    wakeFd_.reset();
 }
 
 std::string VirtualBoardRunner::devicePath() const
@@ -139,8 +139,8 @@ bool VirtualBoardRunner::unplugged() const
 void VirtualBoardRunner::wake()
 {
     const std::uint64_t one = 1;
-    if (wakeFd_ >= 0)
-        (void)!write(wakeFd_, &one, sizeof one);
+    if (wakeFd_.valid())
+        (void)!write(wakeFd_.get(), &one, sizeof one);
 }
 
 std::uint64_t VirtualBoardRunner::wallCycle() const
@@ -158,7 +158,7 @@ void VirtualBoardRunner::run()
     HostActivity host{true, true};
     while (!stopping_) {
         std::optional<std::chrono::nanoseconds> timeout;
-        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+        pollfd fds[3] = {{wakeFd_.get(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
         {
             std::lock_guard lock(mutex_);
             serviceLine(host);
@@ -176,7 +176,7 @@ void VirtualBoardRunner::run()
         ppoll(fds, 3, timeout ? &sleep : nullptr, nullptr);
         if (fds[0].revents & POLLIN) {
             std::uint64_t count;
-            (void)!read(wakeFd_, &count, sizeof count);
+            (void)!read(wakeFd_.get(), &count, sizeof count);
         }
         host = {fds[1].revents != 0, fds[2].revents != 0};
     }
@@ -187,6 +187,8 @@ void VirtualBoardRunner::run()
 void VirtualBoardRunner::serviceLine(HostActivity host)
 {
     const bool hostClosed = host.openedOrClosed && pty_->hostClosedPort();
+    if (hostClosed)
+        adapter_.clear();  // the next open resets the adapter, emptying its buffer
     board_.runUntil(wallCycle());
     // The host's speed and frame matter only for bytes that pass; asking costs a system call.
     std::optional<LineSettings> hostLine;
@@ -221,8 +223,8 @@ void VirtualBoardRunner::actOnHostClosing()
         powerUpLocked();
 }
 
-// Hands the host each character whose last bit has crossed the line by now, and logs the
-// characters and the port changes up to now in time order.
+// Hands the adapter each character whose last bit has crossed the line by now, and the host
+// what the adapter passes on; logs the characters and the port changes up to now in time order.
 void VirtualBoardRunner::deliverToHost(const std::function<const LineSettings &()> &hostLine)
 {
     for (const SentChar &character : board_.takeSent())
@@ -244,12 +246,15 @@ void VirtualBoardRunner::deliverToHost(const std::function<const LineSettings &(
         traceChangesBefore(character.endCycle());
         if (trace_)
             trace_->boardToHost(character.endCycle(), value);
-        // With nobody listening, or the host's buffer full, the byte is lost, as on a line.
+        // With nobody listening the byte is lost, as on a line.
         if (pty_->hostHasPortOpen())
-            pty_->writeToHost(value);
+            adapter_.received(value, character.endCycle());
     }
     traceChangesBefore(UINT64_MAX);
     toHost_.erase(toHost_.begin(), toHost_.begin() + static_cast<std::ptrdiff_t>(delivered));
+    // With the host's buffer full a byte is lost too.
+    for (const std::uint8_t value : adapter_.takeDelivered(board_.cycles()))
+        pty_->writeToHost(value);
 }
 
 // Puts everything the host has written onto the board's line, at the host's speed.
@@ -275,11 +280,17 @@ bool VirtualBoardRunner::isBootstrapRequest(std::uint8_t value, const LineSettin
 // How long the thread may sleep before the board needs it again (-1: until woken).
 std::optional<std::chrono::nanoseconds> VirtualBoardRunner::sleepTime() const
 {
-    std::optional<std::uint64_t> next = board_.nextEventCycle();
+    std::optional<std::uint64_t> next;
+    const auto consider = [&next](std::optional<std::uint64_t> due) {
+        if (due)
+            next = std::min(next.value_or(*due), *due);
+    };
+    consider(board_.nextEventCycle());
     if (!toHost_.empty())
-        next = std::min(next.value_or(toHost_.front().endCycle()), toHost_.front().endCycle());
+        consider(toHost_.front().endCycle());
+    consider(adapter_.nextPacketCycle());
     if (!board_.idle())
-        next = std::min(next.value_or(UINT64_MAX), board_.cycles() + kRunSliceCycles);
+        consider(board_.cycles() + kRunSliceCycles);
     if (!next)
         return std::nullopt;
     const std::uint64_t now = wallCycle();

@@ -1,11 +1,14 @@
 #pragma once
 // Runs a Board in real time on a pseudo-terminal, on a thread of its own: the E clock keeps in
 // step with the wall clock, what the host writes goes onto the board's line at the speed the
-// host set, and what the board sends reaches the host when its last bit would have.
+// host set, and what the board sends reaches the host when its last bit would have, or, with a
+// latency set, when a USB serial adapter would pass it on (see AdapterLatency).
 // It sleeps between events (a character due in or out, the host writing, a request from
 // another thread); while the loaded program computes it runs in short slices, and while the
 // program only polls the serial port the board skips ahead, so an idle board costs next to
 // nothing. Every public method may be called from any thread.
+#include "base/FileDescriptor.h"
+#include "board/AdapterLatency.h"
 #include "board/Board.h"
 #include "board/BoardOptions.h"
 #include "board/BoardSnapshot.h"
@@ -32,6 +35,9 @@ struct RunnerOptions {
     // When set, every byte is logged there with its time and direction, and every change of
     // ports A and D.
     std::string tracePath;
+    // The latency timer of the USB serial adapter that the host's bytes come through; 0 for a
+    // plain UART.
+    std::chrono::milliseconds latency{0};
 };
 
 class ByteTrace;
@@ -99,8 +105,9 @@ private:
     std::unique_ptr<PseudoTerminal> pty_;
     std::unique_ptr<ByteTrace> trace_;
     std::vector<SentChar> toHost_;
+    AdapterLatency adapter_;
     std::thread thread_;
-    int wakeFd_ = -1;
+    FileDescriptor wakeFd_;
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> resets_{0};
     std::atomic<std::uint64_t> powerUps_{0};

@@ -3,7 +3,6 @@
 // Exit codes: 0 downloaded; 1 the download failed with a message for the user (the file, the
 // board, the port); 2 anything else (bad arguments, a settings value out of range, an
 // unexpected error). After a download, --terminal's own codes (see SerialTerminal.h).
-#include "base/RangeCheck.h"
 #include "cli/CliCommand.h"
 #include "cli/PortArgument.h"
 #include "cli/SerialTerminal.h"
@@ -155,11 +154,9 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
     std::optional<TCliView> view;
     TPortChoice port;
     try {
-        const TIniFile ini(settingsFilePath());
-        port = portOrSettings(parsed->port);
-        const std::uint8_t config =
-            parsed->config ? *parsed->config : rangeChecked<std::uint8_t>(ini.ReadInteger(
-                DownloadSettings::kSection, DownloadSettings::kConfigRegKey, DownloadSettings::kDefaultConfigReg));
+        const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsFilePath()));
+        port = portOrSettings(parsed->port, stored);
+        const std::uint8_t config = parsed->config ? *parsed->config : stored.CheckedConfigReg();
         view.emplace(port, config, parsed->file, parsed->yes);
         auto mem = std::make_unique<T64k>();
         const TDownloadOutcome outcome = DownloadFile(*view, *mem, burn);

@@ -1,8 +1,8 @@
 // quillon-cli ports: which device each of COM1 to COM9 stands for, and whether a download
 // could open it now, with the reason when not, so a user can find the right port.
 #include "cli/CliCommand.h"
-#include "link/CommCode.h"
 #include "link/PortDevice.h"
+#include "settings/DownloadSettings.h"
 #include "settings/SettingsPath.h"
 
 #include <cerrno>
@@ -10,7 +10,6 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,12 +36,10 @@ std::string whyNotUsable(int error)
 std::string usability(const std::string &device)
 {
     const PortDeviceOpen open = openPortDevice(device);
-    if (open.fd < 0)
+    if (!open.fd.valid())
         return whyNotUsable(open.error);
     termios tio{};
-    const bool terminal = ::tcgetattr(open.fd, &tio) == 0;
-    ::close(open.fd);
-    return terminal ? "can be opened" : "not a serial port";
+    return ::tcgetattr(open.fd.get(), &tio) == 0 ? "can be opened" : "not a serial port";
 }
 
 }  // namespace
@@ -53,9 +50,11 @@ int runPorts(const CliArguments &args)
         std::fprintf(stderr, "usage: quillon-cli ports\n");
         return 2;
     }
-    std::printf("COM port map: [Ports] COM1= to COM9= in %s\n", settingsFilePath().c_str());
-    for (std::uint16_t port = 1; port <= 9; ++port) {
-        const std::string device = TCommCode::DevicePathFor(port);
+    const TDownloadSettings settings = TDownloadSettings::Load(TIniFile(settingsFilePath()));
+    std::printf("COM port map: [%s] COM1= to COM%u= in %s\n", TDownloadSettings::kPortsSection,
+                unsigned(TDownloadSettings::kLastComPort), settingsFilePath().c_str());
+    for (std::uint16_t port = 1; port <= TDownloadSettings::kLastComPort; ++port) {
+        const std::string device = settings.DevicePathFor(port);
         struct stat info {};
         const bool exists = ::stat(device.c_str(), &info) == 0;
         std::printf("COM%u  %-16s  %s\n", port, device.c_str(),

@@ -4,6 +4,8 @@
 #include "cli/CliCommand.h"
 #include "cli/PortArgument.h"
 #include "cli/SerialTerminal.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsPath.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,5 +63,6 @@ int runTerminal(const CliArguments &args)
         std::fprintf(stderr, "usage: quillon-cli terminal [--port P] [--baud N] [--hex]\n");
         return kExitBadArguments;
     }
-    return runSerialTerminal(portOrSettings(parsed->port), parsed->baud, parsed->mode);
+    const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsFilePath()));
+    return runSerialTerminal(portOrSettings(parsed->port, stored), parsed->baud, parsed->mode);
 }

@@ -1,11 +1,8 @@
 #include "cli/PortArgument.h"
 
-#include "settings/DownloadSettings.h"
-#include "settings/IniFile.h"
-#include "settings/SettingsPath.h"
-
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 
 std::optional<TPortChoice> parsePort(const std::string &text)
@@ -13,18 +10,16 @@ std::optional<TPortChoice> parsePort(const std::string &text)
     if (text.empty())
         return std::nullopt;
     if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        if (text.size() == 1 && text[0] != '0')
-            return TPortChoice{static_cast<std::uint16_t>(text[0] - '0')};
+        int number = 0;
+        const bool fits = std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc();
+        if (text[0] != '0' && fits && TDownloadSettings::IsComPort(number))
+            return TPortChoice{static_cast<std::uint16_t>(number)};
         return std::nullopt;
     }
     return TPortChoice{text};
 }
 
-TPortChoice portOrSettings(const std::optional<TPortChoice> &given)
+TPortChoice portOrSettings(const std::optional<TPortChoice> &given, const TDownloadSettings &stored)
 {
-    if (given)
-        return *given;
-    using namespace DownloadSettings;
-    const int port = TIniFile(settingsFilePath()).ReadInteger(kSection, kPortKey, kDefaultPort);
-    return std::uint16_t(port >= 1 && port <= 9 ? port : 0);
+    return given ? *given : TPortChoice{stored.ComPort()};
 }

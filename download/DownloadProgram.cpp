@@ -5,6 +5,7 @@
 #include "download/PhasePort.h"
 #include "link/monitor/MonitorCode.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -75,7 +76,25 @@ void programConfig(TCommCode &port, TDownloadView &view)
     throw EDownload(formatHexMessage("Invalid CONFIG reg (0x%.2X) Try again.", *last));
 }
 
-// Sends every block; address follows the byte being sent, so a failure can name it.
+// The monitor echoes a burned byte once it has programmed it, and only then reads the next
+// one, which the chip's receiver holds meanwhile. So a byte may go out as soon as the echo of
+// the one two before it is in: the monitor then finds the next byte waiting when it has sent
+// an echo, instead of waiting a round trip through the host for it (and a USB adapter's
+// latency), and no third byte can reach the receiver while it still holds one (an overrun).
+// This host uploads the monitor itself before every transfer, so it can count on that.
+constexpr int kBurnBytesInFlight = 2;
+
+// The echo of the burned byte at `at` must come back unchanged; address names it on failure.
+void checkBurnEcho(TCommCode &port, const T64k &mem, int at, int &address)
+{
+    address = at;
+    if (port.ReadByte() != mem.GetByte(static_cast<std::uint16_t>(at)))
+        throw ECom("Burn Error");
+}
+
+// Sends every block; address follows the byte being sent or checked, so a failure can name it.
+// A frame goes out only once every echo of the block before is in: the monitor reads a
+// frame's bytes back to back, with no room for one arriving while it programs.
 void sendBlocks(TCommCode &port, TProgressGauge &gauge, const T64k &mem, bool burn, int &address)
 {
     TBlockState block;
@@ -86,16 +105,18 @@ void sendBlocks(TCommCode &port, TProgressGauge &gauge, const T64k &mem, bool bu
         writeWord(port, block.Start);
         writeWord(port, block.Length);
         for (int a = block.Start; a <= block.End; ++a) {
-            const std::uint8_t value = mem.GetByte(static_cast<std::uint16_t>(a));
-            port.WriteByte(value);
+            if (burn && a - kBurnBytesInFlight >= block.Start)
+                checkBurnEcho(port, mem, a - kBurnBytesInFlight, address);
+            address = a;
+            port.WriteByte(mem.GetByte(static_cast<std::uint16_t>(a)));
             ++sentCount;
             if (sentCount % kGaugeStep == 0)
                 gauge.SetPosition(sentCount);
-            // The monitor echoes a burned byte once it is programmed; nothing else may pass.
-            if (burn && port.ReadByte() != value)
-                throw ECom("Burn Error");
-            ++address;
         }
+        if (burn)
+            for (int a = std::max<int>(block.Start, block.End - kBurnBytesInFlight + 1); a <= block.End; ++a)
+                checkBurnEcho(port, mem, a, address);
+        address = block.End + 1;
         gauge.SetPosition(sentCount);
     }
 }

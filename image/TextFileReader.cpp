@@ -12,16 +12,11 @@ static std::string systemReason(const std::string &what, const std::string &file
     return what + " " + fileName + ": " + std::strerror(errno);
 }
 
-TextFileReader::TextFileReader(const std::string &fileName) : fileName_(fileName)
+TextFileReader::TextFileReader(const std::string &fileName)
+    : fileName_(fileName), fd_(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC))
 {
-    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
+    if (!fd_.valid())
         throw EInOutError(systemReason("Cannot open", fileName));
-}
-
-TextFileReader::~TextFileReader()
-{
-    ::close(fd_);
 }
 
 bool TextFileReader::Refill()
@@ -30,7 +25,7 @@ bool TextFileReader::Refill()
         return true;
     ssize_t n;
     do
-        n = ::read(fd_, buffer_, BufferSize);
+        n = ::read(fd_.get(), buffer_, BufferSize);
     while (n < 0 && errno == EINTR);
     if (n < 0)
         throw EInOutError(systemReason("Cannot read", fileName_));

@@ -2,6 +2,8 @@
 // Reads a file one 8-bit character at a time, the way an S-record file is read: no
 // end-of-line translation, and a Ctrl-Z (0x1A) counts as the end of the file, so nothing
 // from a 0x1A onwards is ever seen. Failures at the operating-system level raise EInOutError.
+#include "base/FileDescriptor.h"
+
 #include <cstddef>
 #include <string>
 
@@ -9,9 +11,6 @@ class TextFileReader {
 public:
     // Throws EInOutError naming the file and the system's reason when it cannot be opened.
     explicit TextFileReader(const std::string &fileName);
-    ~TextFileReader();
-    TextFileReader(const TextFileReader &) = delete;
-    TextFileReader &operator=(const TextFileReader &) = delete;
 
     // True at the physical end and before a 0x1A. Reads ahead, so it may raise EInOutError.
     bool AtEnd() { return pos_ < len_ ? buffer_[pos_] == CtrlZ : Refill(); }
@@ -24,7 +23,7 @@ private:
     static constexpr char CtrlZ = 0x1A;
 
     std::string fileName_;
-    int fd_ = -1;
+    FileDescriptor fd_;
     char buffer_[BufferSize];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;

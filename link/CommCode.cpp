@@ -1,8 +1,9 @@
 #include "link/CommCode.h"
 
 #include "link/LineSettings.h"
+#include "link/LowLatency.h"
 #include "link/PortDevice.h"
-#include "settings/IniFile.h"
+#include "settings/DownloadSettings.h"
 #include "settings/SettingsPath.h"
 
 #include <cerrno>
@@ -10,10 +11,9 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-
-constexpr std::uint16_t LastComPort = 9;
 
 std::function<void()> &eventHook()
 {
@@ -51,18 +51,14 @@ TCommCode::~TCommCode()
 
 std::string TCommCode::DevicePathFor(std::uint16_t port)
 {
-    if (port == 0 || port > LastComPort)
-        return {};
-    const std::string name = "COM" + std::to_string(port);
-    const std::string mapped = TIniFile(settingsFilePath()).ReadString("Ports", name, "");
-    return mapped.empty() ? "/dev/ttyS" + std::to_string(port - 1) : mapped;
+    return TDownloadSettings::Load(TIniFile(settingsFilePath())).DevicePathFor(port);
 }
 
 void TCommCode::Open(std::uint16_t port, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
                      std::uint8_t stopBits)
 {
     Close();
-    if (port == 0 || port > LastComPort)
+    if (!TDownloadSettings::IsComPort(port))
         throw ECom("Com Open Error");
     Open(DevicePathFor(port), speed, byteSize, parity, stopBits);
 }
@@ -71,34 +67,40 @@ void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::ui
                      std::uint8_t stopBits)
 {
     Close();
-    const PortDeviceOpen device = openPortDevice(devicePath);
-    if (device.fd < 0)
+    PortDeviceOpen device = openPortDevice(devicePath);
+    if (!device.fd.valid())
         throw ECom("Com Open Error");
-    fd_ = device.fd;
+    fd_ = std::move(device.fd);
+    const int fd = fd_.get();
 
     const DcbLineSettings settings{speed, byteSize, parity, stopBits};
-    (void)::tcflush(fd_, TCIOFLUSH);  // nothing that arrived before the open is ever read
+    (void)::tcflush(fd, TCIOFLUSH);  // nothing that arrived before the open is ever read
     termios tio{};
-    if (::tcgetattr(fd_, &tio) != 0)
+    if (::tcgetattr(fd, &tio) != 0)
         throw ECom("Com GetState Error");
-    if (!makeRawLine(tio, settings) || ::tcsetattr(fd_, TCSANOW, &tio) != 0)
+    if (!makeRawLine(tio, settings) || ::tcsetattr(fd, TCSANOW, &tio) != 0)
         throw ECom("Com SetState Error");
     // Bytes that came in between the two flushes went through the line discipline as it was
     // before (maybe translated or echoed): they count as arrived before the open.
-    (void)::tcflush(fd_, TCIOFLUSH);
+    (void)::tcflush(fd, TCIOFLUSH);
     // DTR and RTS low: the board's host software has always driven them so, and nothing on
     // the board expects otherwise. A pseudo-terminal has no modem lines, hence no check.
     const int modemLines = TIOCM_DTR | TIOCM_RTS;
-    (void)::ioctl(fd_, TIOCMBIC, &modemLines);
+    (void)::ioctl(fd, TIOCMBIC, &modemLines);
+    lowLatencySet_ = requestLowLatency(serialFlagsOf(fd));
     line_ = LineClock(std::chrono::nanoseconds(std::chrono::seconds(1)) * frameBits(settings) / speed,
                       OutputQueueBytes, ResumeQueueBytes);
 }
 
 void TCommCode::Close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);  // also drops the lock
-    fd_ = -1;
+    if (!fd_.valid())
+        return;
+    waitForLine(line_.idleAt(LineClock::Clock::now()));
+    if (lowLatencySet_)
+        dropLowLatency(serialFlagsOf(fd_.get()));
+    lowLatencySet_ = false;
+    fd_.reset();
 }
 
 std::chrono::steady_clock::time_point TCommCode::deadline() const
@@ -109,14 +111,15 @@ std::chrono::steady_clock::time_point TCommCode::deadline() const
 void TCommCode::WriteByte(std::uint8_t value)
 {
     handlePendingEvents();
-    if (fd_ < 0)
+    const int fd = fd_.get();
+    if (fd < 0)
         throw ECom("Com Write Error");
     const auto until = deadline();
     // Writes first and waits only when the device will take nothing: one system call per byte.
-    for (ssize_t written; (written = ::write(fd_, &value, 1)) != 1;) {
+    for (ssize_t written; (written = ::write(fd, &value, 1)) != 1;) {
         if (written < 0 && errno != EAGAIN && errno != EINTR)
             throw ECom("Com Write Error");
-        const short ready = waitFor(fd_, POLLOUT, until);
+        const short ready = waitFor(fd, POLLOUT, until);
         if (ready == 0)
             return;  // timed out: the byte is dropped, as a write time-out does
         if (ready & (POLLHUP | POLLERR | POLLNVAL))
@@ -140,20 +143,21 @@ void TCommCode::waitForLine(LineClock::Clock::time_point until) const
 std::optional<std::uint8_t> TCommCode::ReadByte()
 {
     handlePendingEvents();
-    if (fd_ < 0)
+    const int fd = fd_.get();
+    if (fd < 0)
         throw ECom("Com Read Error");
     const auto until = deadline();
     // Waits first, then reads: in this protocol the answer is nearly always still on its way
     // when the host asks for it, so trying the read first would mostly cost a failed call.
     std::uint8_t value = 0;
     for (;;) {
-        const short ready = waitFor(fd_, POLLIN, until);
+        const short ready = waitFor(fd, POLLIN, until);
         if (ready == 0)
             return std::nullopt;
         // Without POLLIN the line hung up or failed.
         if (!(ready & POLLIN))
             throw ECom("Com Read Error");
-        const ssize_t got = ::read(fd_, &value, 1);
+        const ssize_t got = ::read(fd, &value, 1);
         if (got == 1)
             break;
         if (got == 0 || (errno != EAGAIN && errno != EINTR))

@@ -4,6 +4,7 @@
 // Failures raise ECom with one of "Com Open Error", "Com GetState Error", "Com SetState Error",
 // "Com Read Error", "Com Write Error".
 #include "base/Exception.h"
+#include "base/FileDescriptor.h"
 #include "link/LineClock.h"
 
 #include <chrono>
@@ -40,10 +41,14 @@ public:
               std::uint8_t stopBits);
     // The same with the device named directly. Byte size, parity and stop bits carry the Win32
     // DCB codes (see DcbLineSettings). A failure after the device was opened leaves it open.
+    // Asks the driver for low latency where it has such a setting (see LowLatency.h).
     void Open(const std::string &devicePath, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
               std::uint8_t stopBits);
+    // Waits until the line clock says the last byte written has left the line (at most
+    // OutputQueueBytes character times), then closes: a byte still on its way would otherwise
+    // go out at the speed of the next opening. Puts the driver's latency setting back.
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.valid(); }
 
     // Returns once the byte is queued and no more than OutputQueueBytes are still ahead on the line.
     // A byte that cannot be queued within Timeout is dropped without a word, as a serial port
@@ -65,6 +70,7 @@ private:
     std::chrono::steady_clock::time_point deadline() const;
     void waitForLine(LineClock::Clock::time_point until) const;
 
-    int fd_ = -1;
+    FileDescriptor fd_;  // closing it also drops the lock
+    bool lowLatencySet_ = false;  // by this object, so Close puts it back
     LineClock line_{{}, OutputQueueBytes, ResumeQueueBytes};
 };

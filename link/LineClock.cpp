@@ -9,3 +9,8 @@ LineClock::Clock::time_point LineClock::characterQueued(Clock::time_point now)
         return now;
     return lineFreeAt_ - resumeCharacters_ * frameTime_;
 }
+
+LineClock::Clock::time_point LineClock::idleAt(Clock::time_point now) const
+{
+    return std::clamp(lineFreeAt_, now, now + queueCharacters_ * frameTime_);
+}

@@ -22,6 +22,10 @@ public:
     // Accounts for one more character handed to the line at `now`, and returns when the
     // writer may go on: `now` itself while the queue has room.
     Clock::time_point characterQueued(Clock::time_point now);
+    // When the last character queued has left the line: a port must not close before, or on
+    // a USB adapter the bytes still in its buffer go out at the speed of the next opening,
+    // garbled. Never more than a full queue after `now`.
+    Clock::time_point idleAt(Clock::time_point now) const;
 
 private:
     std::chrono::nanoseconds frameTime_;

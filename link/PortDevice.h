@@ -1,11 +1,13 @@
 #pragma once
 // Opening a serial device for the exclusive use of this process, shared by the port itself
 // and by the diagnostics of `quillon-cli ports`, so both judge a device the same way.
+#include "base/FileDescriptor.h"
+
 #include <string>
 
 struct PortDeviceOpen {
-    int fd;     // the open descriptor, or -1
-    int error;  // errno of the failure (EWOULDBLOCK when another holder has it), or 0
+    FileDescriptor fd;  // the open descriptor; none after a failure
+    int error;          // errno of the failure (EWOULDBLOCK when another holder has it), or 0
 };
 
 // Non-blocking, so that neither the open nor a transfer waits on the modem lines. The device

@@ -1,12 +1,47 @@
 #pragma once
-// The two values the downloader keeps in its settings file, with their section, keys and
-// defaults written once for the window and the command line alike.
-namespace DownloadSettings {
+// What a download takes from the settings file: the COM port, the wanted CONFIG value and the
+// device behind each COM port number, with the rules for reading, checking and writing them,
+// for the window, the command line and the serial port alike.
+#include "settings/IniFile.h"
 
-constexpr char kSection[] = "Settings";
-constexpr char kPortKey[] = "Port";            // the selected COM port, 1 to 4; 0 when none
-constexpr char kConfigRegKey[] = "ConfigReg";  // the wanted CONFIG value, 0 to 255
-constexpr int kDefaultPort = 1;
-constexpr int kDefaultConfigReg = 0x0C;
+#include <array>
+#include <cstdint>
+#include <string>
 
-}  // namespace DownloadSettings
+struct TDownloadSettings {
+    static constexpr char kSection[] = "Settings";
+    static constexpr char kPortKey[] = "Port";
+    static constexpr char kConfigRegKey[] = "ConfigReg";
+    static constexpr char kPortsSection[] = "Ports";  // COM1= to COM9=, written by hand only
+    // COM1 to COM9: the port numbers a download can open.
+    static constexpr std::uint16_t kLastComPort = 9;
+    static constexpr int kDefaultPort = 1;
+    static constexpr int kDefaultConfigReg = 0x0C;
+
+    // The selected COM port as stored, unchecked: the window offers 1 to 4 and writes 0 when
+    // none is selected; the command line takes 1 to kLastComPort.
+    int Port = kDefaultPort;
+    // The wanted CONFIG value as stored; CheckedConfigReg() is what a download uses.
+    int ConfigReg = kDefaultConfigReg;
+    // The device named for COM1 to COM9, empty where the file names none.
+    std::array<std::string, kLastComPort> ComDevices;
+
+    // The file as it is at this moment. A missing file, section or key, an empty value and
+    // one that is not wholly an integer give the default: loading checks nothing and never
+    // fails.
+    static TDownloadSettings Load(const TIniFile &ini);
+    // Writes Port, then ConfigReg, each in decimal, keeping every other line of the file; the
+    // COM map is never written. Raises EIniFileException ("Unable to write to " and the full
+    // path); when Port cannot be written, ConfigReg is not tried.
+    void Save(TIniFile &ini) const;
+
+    // ConfigReg as the CONFIG byte; a stored value outside 0 to 255 raises ERangeError.
+    std::uint8_t CheckedConfigReg() const;
+    // Port when it names COM1 to COM9; otherwise 0, a number that opens no port.
+    std::uint16_t ComPort() const;
+    // The device of COM1 to COM9: its entry in the COM map, or else /dev/ttyS0 to /dev/ttyS8.
+    // Empty for any other number.
+    std::string DevicePathFor(std::uint16_t port) const;
+
+    static bool IsComPort(int number) { return number >= 1 && number <= kLastComPort; }
+};

@@ -1,8 +1,8 @@
 #include "settings/IniFile.h"
 
+#include "base/WholeFile.h"
 #include "settings/IniDocument.h"
 #include "settings/ProfileInteger.h"
-#include "settings/WholeFile.h"
 
 #include <filesystem>
 

@@ -2,8 +2,10 @@
 // command-line front end against it. Each row checks the message the user gets, that it comes
 // in bounded time, and that the host let go of the port: after a board reset (or, where the
 // link itself went away, a board plugged in again) the next download on the same port works.
+#include "base/FileDescriptor.h"
 #include "examples/ExamplePrograms.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,6 @@
 #include <regex>
 #include <sys/file.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -124,13 +125,6 @@ private:
 
 class FaultMatrix : public testing::TestWithParam<FaultRow> {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() / ("quillon-faults-" + std::to_string(getpid()));
-        fs::create_directories(folder_);
-        link_ = folder_ / "board.tty";
-    }
-    void TearDown() override { fs::remove_all(folder_); }
 
     RunResult cli(const std::string &command, const std::string &port, const std::string &file,
                   const std::string &config)
@@ -140,8 +134,8 @@ protected:
     }
     RunResult cleanDownload() { return cli("download", link_.string(), kHello, kConfig); }
 
-    fs::path folder_;
-    fs::path link_;
+    ScratchFolder folder_;
+    fs::path link_ = folder_.path() / "board.tty";
 };
 
 void report(const char *row, const RunResult &result, bool released)
@@ -186,14 +180,14 @@ TEST_F(PortFaults, BusyPortIsRefusedAndFreeAgainAfterwards)
 {
     VirtualBoard board(link_, {});
     {
-        const int holder = open(link_.c_str(), O_RDWR | O_NOCTTY);
-        ASSERT_GE(holder, 0);
-        ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+        FileDescriptor holder(open(link_.c_str(), O_RDWR | O_NOCTTY));
+        ASSERT_TRUE(holder.valid());
+        ASSERT_EQ(flock(holder.get(), LOCK_EX | LOCK_NB), 0);
         const RunResult result = cleanDownload();
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find("Cannot Open Port"), std::string::npos) << result.err;
         EXPECT_LT(result.took, kMessageBound);
-        close(holder);
+        holder.reset();
         board.reset();
         const RunResult next = cleanDownload();
         EXPECT_EQ(next.exitCode, 0) << next.err;
@@ -204,7 +198,7 @@ TEST_F(PortFaults, BusyPortIsRefusedAndFreeAgainAfterwards)
 TEST_F(PortFaults, MissingDeviceIsRefused)
 {
     VirtualBoard board(link_, {});
-    const RunResult result = cli("download", (folder_ / "no-such-tty").string(), kHello, kConfig);
+    const RunResult result = cli("download", folder_.file("no-such-tty"), kHello, kConfig);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("Cannot Open Port"), std::string::npos) << result.err;
     const RunResult next = cleanDownload();

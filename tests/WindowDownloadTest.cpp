@@ -4,10 +4,9 @@
 #include "board/VirtualBoardRunner.h"
 #include "examples/ExamplePrograms.h"
 #include "image/Mem64k.h"
-#include "settings/SettingsPath.h"
-#include "tests/WindowUser.h"
+#include "tests/support/FileContents.h"
 #include "ui/BootLd_.h"
-#include "ui/QuillonApplication.h"
+#include "ui/tests/UiTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,13 +14,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -30,13 +25,7 @@ using namespace std::chrono_literals;
 constexpr std::uint8_t kConfig = 0x0F;
 // While the command runs, a second click comes this long after the first.
 constexpr auto kSecondClickAfter = 500ms;
-
-std::vector<std::uint8_t> readBinary(const char *path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
+const QString kDownloaded = QStringLiteral("File downloaded. Reset (Turn ON, then OFF) the Quillon.");
 
 class WindowDownload : public testing::Test {
 protected:
@@ -51,10 +40,8 @@ protected:
         board = std::make_unique<VirtualBoardRunner>(boardOptions());
         board->start();
         // COM 1 of the window leads to the virtual board.
-        const std::string ini = folder.filePath(QStringLiteral("Tarn_XP.ini")).toStdString();
-        std::ofstream(ini) << "[Ports]\nCOM1=" << board->devicePath() << "\n[Settings]\nPort=1\nConfigReg=" << int(kConfig)
-                           << "\n";
-        setSettingsFilePath(ini);
+        settings.write("[Ports]\nCOM1=" + board->devicePath() + "\n[Settings]\nPort=1\nConfigReg=" +
+                       std::to_string(kConfig) + "\n");
         form = std::make_unique<TDownloadForm>();
         form->show();
     }
@@ -64,27 +51,23 @@ protected:
     // command runs. Returns how many file dialogs came up.
     int clickAndChoose(QPushButton &button, const QString &file)
     {
-        int dialogs = 0;
-        QTimer watcher;
-        watcher.setInterval(10);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (dialog && dialog->isVisible()) {
-                ++dialogs;
-                // Typed into the name field, as a user would; selectFile leaves a focused field alone.
-                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                if (name && !file.isEmpty())
-                    name->setText(file);
-                static_cast<QDialog *>(dialog)->accept();  // the Open button, as the user would
-            }
-        });
-        watcher.start();
         QTimer::singleShot(kSecondClickAfter, &button, [&] { button.click(); });
-        button.click();
-        return dialogs;
+        const auto chooseFile = [&](QDialog &dialog) {
+            if (!qobject_cast<QFileDialog *>(&dialog)) {
+                ADD_FAILURE() << "a dialog other than the file dialog";
+                dialog.reject();
+                return;
+            }
+            // Typed into the name field, as a user would; selectFile leaves a focused field alone.
+            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name && !file.isEmpty())
+                name->setText(file);
+            dialog.accept();  // the Open button, as the user would
+        };
+        return runAnsweringModalDialogs([&] { button.click(); }, chooseFile);
     }
 
-    QTemporaryDir folder;
+    TScratchSettings settings;
     std::unique_ptr<VirtualBoardRunner> board;
     std::unique_ptr<TDownloadForm> form;
 };
@@ -97,47 +80,67 @@ QPushButton &actionButton(TDownloadForm &form, const char *name)
     return *button;
 }
 
-TEST_F(WindowDownload, DownloadToBoardPutsTheProgramIntoRam)
-{
-    TUserAtBoxes user(*form);
-    EXPECT_EQ(clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19)), 1);
+enum class TMemory { ExternalRam, Eeprom };
 
-    ASSERT_EQ(user.shown.size(), 2u);
-    EXPECT_TRUE(user.shown[0].text.starts_with("Set up the Quillon by:"));
-    EXPECT_EQ(user.shown[1].text, "File downloaded. Reset (Turn ON, then OFF) the Quillon.");
-    EXPECT_EQ(user.shown[1].windowHeight, form->idleHeight());
-    const auto image = readBinary(kHelloExample.bin);
-    const auto extram = board->snapshot().extram;
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (kHelloExample.base - 0x8000)));
-    EXPECT_EQ(form->monitorGauge().value(), 255);
-    EXPECT_EQ(form->programGauge().value(), int(image.size()) + 2) << "the program and its reset vector";
+// Whether the board's memory holds the image at its address: external RAM from 0x8000, the
+// EEPROM from 0xB600.
+bool boardHolds(const BoardSnapshot &board, TMemory memory, const std::vector<std::uint8_t> &image, int imageBase)
+{
+    const auto holds = [&](const auto &bytes, int base) {
+        const std::ptrdiff_t at = imageBase - base;
+        return at >= 0 && at + std::ptrdiff_t(image.size()) <= std::ptrdiff_t(bytes.size()) &&
+               std::equal(image.begin(), image.end(), bytes.begin() + at);
+    };
+    return memory == TMemory::ExternalRam ? holds(board.extram, 0x8000) : holds(board.eeprom, 0xB600);
 }
 
-TEST_F(WindowDownload, BurnToBoardPutsTheProgramIntoEeprom)
-{
-    TUserAtBoxes user(*form);
-    EXPECT_EQ(clickAndChoose(actionButton(*form, "BurnBtn"), QString::fromUtf8(kEchoExample.s19)), 1);
+struct TActionCase {
+    const char *name;
+    const char *button;
+    ExampleProgram program;
+    TMemory memory;
+    int alsoLoaded;  // bytes the file loads besides the program: hello's reset vector
+};
 
-    ASSERT_EQ(user.shown.size(), 2u);
-    EXPECT_EQ(user.shown[1].text, "File downloaded. Reset (Turn ON, then OFF) the Quillon.");
-    const auto image = readBinary(kEchoExample.bin);
-    const auto eeprom = board->snapshot().eeprom;
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (kEchoExample.base - 0xB600)));
+void PrintTo(const TActionCase &c, std::ostream *os) { *os << c.name; }
+
+class WindowAction : public WindowDownload, public testing::WithParamInterface<TActionCase> {};
+
+// Each button puts its program where it belongs; the closing message shows once the window is
+// back at its controls, and both gauges stand full.
+TEST_P(WindowAction, PutsTheProgramIntoTheBoard)
+{
+    const TActionCase &c = GetParam();
+    TBoxRecorder user(*form);
+    EXPECT_EQ(clickAndChoose(actionButton(*form, c.button), QString::fromUtf8(c.program.s19)), 1);
+
+    ASSERT_EQ(user.boxes().size(), 2u);
+    EXPECT_TRUE(user.boxes()[0].text.startsWith(QStringLiteral("Set up the Quillon by:")));
+    EXPECT_EQ(user.boxes()[1].text, kDownloaded);
+    EXPECT_EQ(user.boxes()[1].windowHeight, form->idleHeight());
+    const auto image = fileBytes(c.program.bin);
+    EXPECT_TRUE(boardHolds(board->snapshot(), c.memory, image, c.program.base));
+    EXPECT_EQ(form->monitorGauge().value(), 255);
+    EXPECT_EQ(form->programGauge().value(), int(image.size()) + c.alsoLoaded);
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, WindowAction,
+    testing::Values(TActionCase{"DownloadToBoard", "DLoadBitBtn", kHelloExample, TMemory::ExternalRam, 2},
+                    TActionCase{"BurnToBoard", "BurnBtn", kEchoExample, TMemory::Eeprom, 0}),
+    [](const testing::TestParamInfo<TActionCase> &info) { return std::string(info.param.name); });
 
 // Closing the window mid-command lets the command finish, and its closing message does not
 // wait for anyone.
 TEST_F(WindowDownload, ClosingTheWindowLetsTheCommandFinishWithoutItsMessage)
 {
-    TUserAtBoxes user(*form);
+    TBoxRecorder user(*form);
     QTimer::singleShot(kSecondClickAfter, form.get(), [this] { form->close(); });
     clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
 
-    ASSERT_EQ(user.shown.size(), 1u) << "a message box waited after the window was closed";
-    const auto image = readBinary(kHelloExample.bin);
-    const auto extram = board->snapshot().extram;
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (kHelloExample.base - 0x8000)));
+    ASSERT_EQ(user.boxes().size(), 1u) << "a message box waited after the window was closed";
+    EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, fileBytes(kHelloExample.bin), kHelloExample.base));
 }
 
 // A board whose CONFIG cannot be programmed fails only at the final check, during the transfer.
@@ -156,12 +159,12 @@ protected:
 TEST_F(WindowDownloadToStuckConfig, FailureShowsAtTheTransfersHeightThenTheWindowShrinks)
 {
     form->findChild<QLineEdit *>(QStringLiteral("ConfigValEdit"))->setText(QStringLiteral("0D"));
-    TUserAtBoxes user(*form);
+    TBoxRecorder user(*form);
     clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
 
-    ASSERT_EQ(user.shown.size(), 2u);
-    EXPECT_EQ(user.shown[1].text, "Error at Address 0x10000") << "one past hello's last block, its reset vector";
-    EXPECT_EQ(user.shown[1].windowHeight, form->transferHeight());
+    ASSERT_EQ(user.boxes().size(), 2u);
+    EXPECT_EQ(user.boxes()[1].text, QStringLiteral("Error at Address 0x10000")) << "one past hello's last block, its reset vector";
+    EXPECT_EQ(user.boxes()[1].windowHeight, form->transferHeight());
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
 }
 
@@ -185,40 +188,34 @@ protected:
 // reset the next download (the dialog offering the same file again) works.
 TEST_F(WindowDownloadWithLostByte, FailureLeavesTheHostReadyForTheNextDownload)
 {
-    const std::string ini = folder.filePath(QStringLiteral("Tarn_XP.ini")).toStdString();
-    const auto readIni = [&ini] {
-        std::ifstream file(ini);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    };
-    const std::string settingsBefore = readIni();
+    const std::string settingsBefore = settings.read();
     auto &download = actionButton(*form, "DLoadBitBtn");
     {
-        TUserAtBoxes user(*form);
+        TBoxRecorder user(*form);
         clickAndChoose(download, QString::fromUtf8(kHelloExample.s19));
-        ASSERT_EQ(user.shown.size(), 2u);
-        EXPECT_EQ(user.shown[1].text, "Error at Address 0x10000");
-        EXPECT_EQ(user.shown[1].windowHeight, form->transferHeight());
+        ASSERT_EQ(user.boxes().size(), 2u);
+        EXPECT_EQ(user.boxes()[1].text, QStringLiteral("Error at Address 0x10000"));
+        EXPECT_EQ(user.boxes()[1].windowHeight, form->transferHeight());
     }
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
     EXPECT_TRUE(download.isEnabled() && actionButton(*form, "BurnBtn").isEnabled());
-    const auto image = readBinary(kHelloExample.bin);
+    const auto image = fileBytes(kHelloExample.bin);
     EXPECT_EQ(form->mem().UsedCount(), int(image.size()) + 2) << "the program and its reset vector";
     EXPECT_TRUE(std::equal(image.begin(), image.end(), form->mem().Data + kHelloExample.base));
-    EXPECT_EQ(readIni(), settingsBefore);
+    EXPECT_EQ(settings.read(), settingsBefore);
 
     board->reset();
-    TUserAtBoxes user(*form);
+    TBoxRecorder user(*form);
     clickAndChoose(download, QString());  // the dialog still holds the last file
-    ASSERT_EQ(user.shown.size(), 2u);
-    EXPECT_EQ(user.shown[1].text, "File downloaded. Reset (Turn ON, then OFF) the Quillon.");
-    const auto extram = board->snapshot().extram;
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), extram.begin() + (kHelloExample.base - 0x8000)));
+    ASSERT_EQ(user.boxes().size(), 2u);
+    EXPECT_EQ(user.boxes()[1].text, kDownloaded);
+    EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, image, kHelloExample.base));
 }
 
 struct AnswerCase {
     const char *name;
     TAnswer answer;
-    std::string outcome;
+    const char *outcome;
 };
 
 void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
@@ -229,10 +226,10 @@ class SetupQuestion : public WindowDownload, public testing::WithParamInterface<
 TEST_P(SetupQuestion, OnlyAnExplicitNoStopsTheCommand)
 {
     form->findChild<QComboBox *>(QStringLiteral("cboPort"))->setCurrentIndex(-1);
-    TUserAtBoxes user(*form, GetParam().answer);
+    TBoxRecorder user(*form, GetParam().answer);
     clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
-    ASSERT_EQ(user.shown.size(), 2u);
-    EXPECT_EQ(user.shown[1].text, GetParam().outcome);
+    ASSERT_EQ(user.boxes().size(), 2u);
+    EXPECT_EQ(user.boxes()[1].text, QString::fromLatin1(GetParam().outcome));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SetupQuestion,
@@ -243,12 +240,3 @@ INSTANTIATE_TEST_SUITE_P(Answers, SetupQuestion,
                          [](const testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
-
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    testing::InitGoogleTest(&argc, argv);
-    TQuillonApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -14,7 +14,6 @@
 
 namespace {
 
-using namespace DownloadSettings;
 // The transfer area's frame stands this far above the window's bottom edge.
 constexpr int kTransferAreaBottomMargin = 5;
 
@@ -91,8 +90,9 @@ void TDownloadForm::FormCreate()
                            QStringLiteral("COM 4")});
     Mem = std::make_unique<T64k>();
     IniFile = std::make_unique<TIniFile>(settingsFilePath());
-    ui->cboPort->setCurrentIndex(portListIndex(IniFile->ReadInteger(kSection, kPortKey, kDefaultPort), ui->cboPort->count()));
-    ConfigReg = rangeChecked<std::uint8_t>(IniFile->ReadInteger(kSection, kConfigRegKey, kDefaultConfigReg));
+    const TDownloadSettings stored = TDownloadSettings::Load(*IniFile);
+    ui->cboPort->setCurrentIndex(portListIndex(stored.Port, ui->cboPort->count()));
+    ConfigReg = stored.CheckedConfigReg();  // a failure leaves the port chosen and stops here
     ui->ConfigValEdit->setText(QString::asprintf("%.2X", ConfigReg));
     centreOnScreen();
     setClientHeight(idleHeight());
@@ -101,8 +101,10 @@ void TDownloadForm::FormCreate()
 void TDownloadForm::FormDestroy()
 {
     Mem.reset();
-    IniFile->WriteInteger(kSection, kPortKey, portNumber());
-    IniFile->WriteInteger(kSection, kConfigRegKey, ConfigReg);
+    TDownloadSettings saved;
+    saved.Port = portNumber();
+    saved.ConfigReg = ConfigReg;
+    saved.Save(*IniFile);
     IniFile.reset();
 }
 

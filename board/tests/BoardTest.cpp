@@ -1,6 +1,7 @@
 // The whole board, unpaced: bootstrap upload, a loaded program running on the CPU, the mode
 // switch, skipped waiting, power cycles and the injected faults.
 #include "board/tests/BoardTestSupport.h"
+#include "tests/support/FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ const std::vector<std::uint8_t> kProbeGreeting = {0xFF, 0x22};
 
 std::vector<std::uint8_t> probe()
 {
-    return readProgram(PROBE_BIN);
+    return fileBytes(PROBE_BIN);
 }
 
 std::vector<std::uint8_t> concat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t> &b)

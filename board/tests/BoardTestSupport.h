@@ -3,24 +3,12 @@
 #include "board/Board.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 inline constexpr LineSettings kBootstrapLine{1200};
 inline constexpr LineSettings kMonitorLine{9600};
 // Comfortably longer than the 257 characters of an upload at 1200 baud (about 2.1 s).
 inline constexpr std::uint64_t kUploadCycles = 5'000'000;
-
-inline std::vector<std::uint8_t> readProgram(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot open " + path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 inline void hostSends(Board &board, const std::vector<std::uint8_t> &bytes, const LineSettings &line)
 {

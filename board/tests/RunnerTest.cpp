@@ -1,8 +1,9 @@
 // The board in real time on a pseudo-terminal, driven by a host that opens the slave device
 // like a COM port.
 #include "board/VirtualBoardRunner.h"
-#include "board/tests/BoardTestSupport.h"
-#include "board/tests/HostPort.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/LineEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ constexpr auto kReplyTimeout = 500ms;
 
 std::vector<std::uint8_t> startAndProgram()
 {
-    auto bytes = readProgram(PROBE_BIN);
+    auto bytes = fileBytes(PROBE_BIN);
     bytes.insert(bytes.begin(), 0xFF);
     return bytes;
 }
@@ -28,7 +29,7 @@ TEST(Runner, UploadThroughThePtyIsEchoedAtLineSpeedAndTheProgramAnswers)
 {
     VirtualBoardRunner runner;
     runner.start();
-    HostPort host(runner.devicePath(), B1200);
+    LineEnd host = openHostPort(runner.devicePath(), B1200);
     const auto start = std::chrono::steady_clock::now();
     host.send(startAndProgram());
     const auto echo = host.receive(258, kUploadTimeout);
@@ -41,8 +42,8 @@ TEST(Runner, UploadThroughThePtyIsEchoedAtLineSpeedAndTheProgramAnswers)
     host.send({0x60});
     EXPECT_EQ(host.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x61});
     // Without --auto-reset, closing and reopening the port leaves the program running.
-    host.closePort();
-    HostPort again(runner.devicePath(), B1200);
+    host.close();
+    LineEnd again = openHostPort(runner.devicePath(), B1200);
     again.send({0x10});
     EXPECT_EQ(again.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x11});
     EXPECT_EQ(runner.snapshot().mode, "expanded");
@@ -58,7 +59,7 @@ TEST(Runner, StartByteAtTheWrongSpeedOrFrameGetsNoEcho)
     for (const Case c : {Case{B9600, false}, Case{B1200, true}}) {
         VirtualBoardRunner runner;
         runner.start();
-        HostPort host(runner.devicePath(), c.speed, c.twoStopBits);
+        LineEnd host = openHostPort(runner.devicePath(), c.speed, c.twoStopBits);
         host.send({0xFF, 0x8E, 0x00, 0x12});
         EXPECT_TRUE(host.receive(1, kReplyTimeout).empty());
         EXPECT_EQ(runner.snapshot().mode, "bootstrap");
@@ -72,14 +73,14 @@ TEST(Runner, AutoResetResetsWhenTheHostClosesAfterTalkingToTheProgram)
     VirtualBoardRunner runner({}, options);
     runner.start();
     {
-        HostPort host(runner.devicePath(), B1200);
+        LineEnd host = openHostPort(runner.devicePath(), B1200);
         host.send(startAndProgram());
         ASSERT_EQ(host.receive(258, kUploadTimeout).size(), 258u);
     }
     // The close after the upload alone does not count: the program has heard nothing yet.
     EXPECT_FALSE(eventually([&] { return runner.resets() > 0; }, 100ms));
     {
-        HostPort host(runner.devicePath(), B1200);
+        LineEnd host = openHostPort(runner.devicePath(), B1200);
         host.send({0x20});
         ASSERT_EQ(host.receive(1, kReplyTimeout).size(), 1u);
     }
@@ -87,13 +88,13 @@ TEST(Runner, AutoResetResetsWhenTheHostClosesAfterTalkingToTheProgram)
     EXPECT_EQ(runner.snapshot().mode, "bootstrap");
 
     // A close followed at once by the next download's open still counts.
-    auto host = std::make_unique<HostPort>(runner.devicePath(), B1200);
+    auto host = std::make_unique<LineEnd>(openHostPort(runner.devicePath(), B1200));
     host->send(startAndProgram());
     ASSERT_EQ(host->receive(258, kUploadTimeout).size(), 258u);
     host->send({0x20});
     ASSERT_EQ(host->receive(1, kReplyTimeout).size(), 1u);
     host.reset();
-    HostPort next(runner.devicePath(), B1200);
+    LineEnd next = openHostPort(runner.devicePath(), B1200);
     EXPECT_TRUE(eventually([&] { return runner.resets() == 2; }, kReplyTimeout));
     next.send(startAndProgram());
     EXPECT_EQ(next.receive(258, kUploadTimeout).size(), 258u);
@@ -107,14 +108,14 @@ TEST(Runner, AutoRunPowersUpWhenTheDownloadClosesAndResetsForTheNextStartByte)
     runner.start();
     auto poweredUp = [&] { return runner.withBoard([](Board &board) { return board.poweredUp(); }); };
     {
-        HostPort host(runner.devicePath(), B1200);
+        LineEnd host = openHostPort(runner.devicePath(), B1200);
         host.send(startAndProgram());
         ASSERT_EQ(host.receive(258, kUploadTimeout).size(), 258u);
     }
     // The close after the upload alone does not count: the monitor has heard nothing yet.
     EXPECT_FALSE(eventually([&] { return runner.powerUps() > 0; }, 100ms));
     {
-        HostPort host(runner.devicePath(), B1200);
+        LineEnd host = openHostPort(runner.devicePath(), B1200);
         host.send({0x20});
         ASSERT_EQ(host.receive(1, kReplyTimeout).size(), 1u);
     }
@@ -123,18 +124,34 @@ TEST(Runner, AutoRunPowersUpWhenTheDownloadClosesAndResetsForTheNextStartByte)
 
     // A terminal comes and goes, even sends 0xFF at another speed: the program keeps running.
     {
-        HostPort terminal(runner.devicePath(), B9600);
+        LineEnd terminal = openHostPort(runner.devicePath(), B9600);
         terminal.send({0xFF, 0x41});
     }
     EXPECT_FALSE(eventually([&] { return runner.resets() > 0 || runner.powerUps() > 1; }, 200ms));
     EXPECT_TRUE(poweredUp());
 
     // The next download's start byte puts the board back into bootstrap mode first.
-    HostPort next(runner.devicePath(), B1200);
+    LineEnd next = openHostPort(runner.devicePath(), B1200);
     next.send(startAndProgram());
     EXPECT_EQ(next.receive(258, kUploadTimeout).size(), 258u);
     EXPECT_EQ(runner.resets(), 1u);
     EXPECT_FALSE(poweredUp());
+}
+
+// Behind a USB adapter's latency timer the echoes, on the line within 35 ms of the start, wait
+// for the timer's first expiry, 100 ms after the board started, and then come together.
+TEST(Runner, LatencyHoldsTheBoardsBytesUntilTheAdaptersTimerRunsOut)
+{
+    constexpr auto kLatency = 100ms;
+    RunnerOptions options;
+    options.latency = kLatency;
+    VirtualBoardRunner runner({}, options);
+    const auto started = std::chrono::steady_clock::now();
+    runner.start();
+    LineEnd host = openHostPort(runner.devicePath(), B1200);
+    host.send({0xFF, 0x8E, 0x01, 0x02});
+    EXPECT_EQ(host.receive(3, kReplyTimeout), (std::vector<std::uint8_t>{0x8E, 0x01, 0x02}));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, kLatency);
 }
 
 TEST(Runner, UnplugFaultHangsUpTheHostsPort)
@@ -143,7 +160,7 @@ TEST(Runner, UnplugFaultHangsUpTheHostsPort)
     board.faults.unplugAfterRx = 3;
     VirtualBoardRunner runner(board);
     runner.start();
-    HostPort host(runner.devicePath(), B1200);
+    LineEnd host = openHostPort(runner.devicePath(), B1200);
     host.send({0xFF, 0x8E, 0x00});
     EXPECT_TRUE(host.receive(2, kUploadTimeout).empty());
     EXPECT_TRUE(host.failed());

@@ -78,6 +78,7 @@ TEST_F(SciTest, SecondCharacterBeforeTheFirstIsReadOverrunsAndIsLost)
     hostSends(0x11, 0);
     const std::uint64_t second = hostSends(0x22, kHostFrame9600);
     EXPECT_EQ(chip.read(SCSR, second) & (RDRF | OR), RDRF | OR);
+    EXPECT_EQ(chip.sci().overruns(), 1u);
     EXPECT_EQ(chip.read(SCDR, second + 1), 0x11);
     EXPECT_EQ(chip.read(SCSR, second + 2) & (RDRF | OR), 0);
     // A third character is received normally once the buffer is free.

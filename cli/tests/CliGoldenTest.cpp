@@ -5,6 +5,7 @@
 #include "cli/tests/GoldenFile.h"
 #include "examples/ExamplePrograms.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,16 +86,15 @@ class CliGolden : public testing::TestWithParam<GoldenCase> {
 protected:
     static void SetUpTestSuite()
     {
-        std::string pattern = (fs::temp_directory_path() / "cli-golden-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        scratch_.emplace();
+        folder_ = scratch_->path();
         // The program reads the settings file beside its executable, so it runs as a copy here.
         fs::copy_file(QUILLON_CLI, folder_ / "quillon-cli");
-        std::ofstream(folder_ / "Tarn_XP.ini") << expanded(kSettings);
-        std::ofstream(folder_ / "plain-file") << "not a serial port\n";
-        std::ofstream(folder_ / "header-only.s19") << kHeaderOnly;
+        scratch_->write("Tarn_XP.ini", expanded(kSettings));
+        scratch_->write("plain-file", "not a serial port\n");
+        scratch_->write("header-only.s19", kHeaderOnly);
     }
-    static void TearDownTestSuite() { fs::remove_all(folder_); }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     static std::string expanded(std::string text)
     {
@@ -128,6 +128,7 @@ protected:
                "--- exit code " + std::to_string(run.exitCode) + "\n";
     }
 
+    static inline std::optional<ScratchFolder> scratch_;
     static inline fs::path folder_;
 };
 

@@ -1,20 +1,14 @@
 #include "cli/tests/GoldenFile.h"
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileContents.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contentsOf(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool updateWanted()
 {
@@ -33,7 +27,7 @@ testing::AssertionResult matchesGoldenFile(const std::string &actual, const fs::
     }
     if (!fs::exists(golden))
         return testing::AssertionFailure() << golden << " is missing (QUILLON_UPDATE_GOLDEN=1 writes it)";
-    if (contentsOf(golden) == actual)
+    if (fileText(golden) == actual)
         return testing::AssertionSuccess();
     const fs::path came = scratchFolder / (golden.filename().string() + ".actual");
     std::ofstream(came, std::ios::binary) << actual;

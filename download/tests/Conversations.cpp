@@ -44,12 +44,13 @@ std::string PatternS1Records(int first, int last)
     return text;
 }
 
-TConversation BootstrapBoard(const TBytes &noise, std::optional<int> wrongEchoOf)
+TConversation BootstrapBoard(const TBytes &noise, std::optional<int> wrongEchoesFrom)
 {
     TConversation talk;
     talk.Host({0xFF}).Board(noise);
     for (int i = 0; i < 256; ++i) {
-        const std::uint8_t echo = i == wrongEchoOf ? std::uint8_t(~MonitorCode[i]) : MonitorCode[i];
+        const bool wrong = wrongEchoesFrom && i >= *wrongEchoesFrom;
+        const std::uint8_t echo = wrong ? std::uint8_t(~MonitorCode[i]) : MonitorCode[i];
         talk.Host({MonitorCode[i]}).Board({echo});
     }
     return talk;
@@ -88,8 +89,22 @@ void BurnBlock(TConversation &talk, int first, int last, std::optional<int> wron
         talk.Host({PatternByte(a)});
         if (a == wrongAt) {
             talk.Board({std::uint8_t(~PatternByte(a))});
+            // The next byte was already on its way when the wrong echo came in.
+            if (a < last)
+                talk.Host({PatternByte(a + 1)});
             return;
         }
         talk.Board({PatternByte(a)});
     }
+}
+
+void BurnBlockEchoingOneBehind(TConversation &talk, int first, int last)
+{
+    talk.Host(header(CmdBurn, first, last - first + 1));
+    for (int a = first; a <= last; ++a) {
+        talk.Host({PatternByte(a)});
+        if (a > first)
+            talk.Board({PatternByte(a - 1)});
+    }
+    talk.Board({PatternByte(last)});
 }

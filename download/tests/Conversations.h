@@ -16,8 +16,9 @@ void LoadPattern(T64k &mem, int first, int last);
 std::string PatternS1Records(int first, int last);
 
 // A chip that, after the start byte, sends noise and then echoes each monitor byte as it
-// arrives; the echo of monitor byte wrongEchoOf (when given) comes back altered.
-TConversation BootstrapBoard(const TBytes &noise = {}, std::optional<int> wrongEchoOf = {});
+// arrives; the echoes of the monitor bytes from wrongEchoesFrom on (when given) come back
+// altered.
+TConversation BootstrapBoard(const TBytes &noise = {}, std::optional<int> wrongEchoesFrom = {});
 // The host's whole upload, with a board that never answers.
 TConversation SilentBootstrapBoard();
 
@@ -25,6 +26,10 @@ TConversation SilentBootstrapBoard();
 void ConfigRead(TConversation &talk, std::optional<std::uint8_t> reply);
 void ConfigProgram(TConversation &talk, std::uint8_t wanted, const TBytes &answers);
 void WriteBlock(TConversation &talk, int first, int last);
-// Burns first..last with each byte echoed, the echo for wrongAt (when given) altered; the
-// conversation ends with that wrong echo, where the host must stop.
+// Burns first..last with each byte echoed, the echo for wrongAt (when given) altered. The host
+// keeps two bytes in flight, so the conversation ends with the byte after wrongAt: the host
+// must stop there.
 void BurnBlock(TConversation &talk, int first, int last, std::optional<int> wrongAt = {});
+// Burns first..last with each echo held back until the byte after it has come (the last one
+// comes at the end): only a host that keeps two bytes in flight gets through.
+void BurnBlockEchoingOneBehind(TConversation &talk, int first, int last);

@@ -4,9 +4,9 @@
 #include "download/tests/Conversations.h"
 #include "download/tests/PhaseFixture.h"
 
-#include <fstream>
+#include "tests/support/ScratchFolder.h"
+
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -18,19 +18,12 @@ const std::string kSetupText =
     "5.   Release the STOP button.\r\r\rIs the Quillon ready for Download?";
 const std::string kDownloaded = "File downloaded. Reset (Turn ON, then OFF) the Quillon.";
 
-// Named per process: ctest runs the cases of this file as separate processes side by side.
-std::string writeFile(const std::string &name, const std::string &contents)
-{
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
-    std::ofstream(path) << contents;
-    return path;
-}
-
 class DownloadFileTest : public PhaseTest {
 protected:
     DownloadFileTest() { mem->SetByte(0x4000, 0xAA); }  // what an earlier download left
 
     std::unique_ptr<T64k> mem = std::make_unique<T64k>();
+    ScratchFolder files;
 };
 
 TEST_F(DownloadFileTest, CancelledFileDialogShowsNothingAndKeepsTheImage)
@@ -58,8 +51,8 @@ class DownloadFileEarlyFailure : public DownloadFileTest, public testing::WithPa
 TEST_P(DownloadFileEarlyFailure, IsShownBeforeThePortIsTouched)
 {
     const EarlyFailure &c = GetParam();
-    const std::string missing = testing::TempDir() + "no-such-file.S19";
-    view.File = c.fileName ? writeFile(c.fileName, c.contents) : missing;
+    const std::string missing = files.file("no-such-file.S19");
+    view.File = c.fileName ? files.write(c.fileName, c.contents) : missing;
     view.Ready = c.ready;
     const std::string message = c.fileName ? c.message : c.message + missing;
 
@@ -79,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DownloadFileTest, AnsweringNoLeavesTheImageAsItWas)
 {
-    view.File = writeFile("good.S19", PatternS1Records(0x8000, 0x8003));
+    view.File = files.write("good.S19", PatternS1Records(0x8000, 0x8003));
     view.Ready = false;
     DownloadFile(view, *mem, false);
     EXPECT_TRUE(mem->Used[0x4000]);
@@ -104,7 +97,7 @@ class DownloadFileWholeRun : public DownloadFileTest, public testing::WithParamI
 TEST_P(DownloadFileWholeRun, ShowsTheOutcomeAtTheRightMoment)
 {
     const WholeRun &c = GetParam();
-    view.File = writeFile("prog.S19", "S0030000FC\n" + PatternS1Records(0xB600, 0xB603) + "S9030000FC\n");
+    view.File = files.write("prog.S19", "S0030000FC\n" + PatternS1Records(0xB600, 0xB603) + "S9030000FC\n");
     TConversation talk = BootstrapBoard();
     ConfigRead(talk, 0x0C);
     c.burn ? BurnBlock(talk, 0xB600, 0xB603) : WriteBlock(talk, 0xB600, 0xB603);

@@ -4,6 +4,9 @@
 #include "download/tests/Conversations.h"
 #include "download/tests/PhaseFixture.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 const std::string kNoCommunication = "No communication recieved from Quillon\rWrong port or board mode?";
@@ -64,6 +67,36 @@ TEST_F(PhaseTest, MonitorGaugeMovesEveryEightEchoesAndEndsFull)
         expected.push_back(position);
     expected.push_back(255);
     EXPECT_EQ(view.Monitor.Positions, expected);
+}
+
+// A wrong echo late in the upload ends it right after the last monitor byte was written; the
+// transfer then opens the port at 9600 baud at once. The port must not let go before that byte
+// has left the line at 1200 baud: on a USB adapter a byte still in its buffer would go out at
+// the new speed, garbled. A race: many uploads at once, each must see every byte at 1200 baud.
+TEST(DownloadMonitorClose, LastMonitorByteLeavesAt1200BaudBeforeTheTransferOpens)
+{
+    constexpr int kUploads = 12;
+    std::vector<std::vector<unsigned>> speeds(kUploads);
+    std::vector<std::thread> uploads;
+    for (int i = 0; i < kUploads; ++i) {
+        uploads.emplace_back([&speeds, i] {
+            TScriptedPeer peer;
+            TRecordingView view{peer.DevicePath()};
+            peer.Play(BootstrapBoard({}, 250));
+            DownloadMonitor(view);
+            TCommCode transfer;
+            transfer.Open(peer.DevicePath(), 9600, 8, 0, 0);
+            peer.Finish();
+            speeds[i] = peer.HostByteSpeeds();
+        });
+    }
+    for (std::thread &upload : uploads)
+        upload.join();
+    for (int i = 0; i < kUploads; ++i) {
+        ASSERT_EQ(speeds[i].size(), 257u) << "upload " << i;
+        EXPECT_EQ(std::count(speeds[i].begin(), speeds[i].end(), 1200u), 257) << "upload " << i << ": the last byte at "
+                                                                                << speeds[i].back() << " baud";
+    }
 }
 
 }  // namespace

@@ -125,7 +125,32 @@ INSTANTIATE_TEST_SUITE_P(
                  ConfigRead(t, kWanted);
                  BurnBlock(t, 0x8120, 0x8127, 0x8123);
              },
-             "Error at Address 0x8123", 8, {0}}),
+             "Error at Address 0x8123", 8, {0}},
+        // The 100th byte of the EEPROM is answered wrongly: it is named, and of the bytes
+        // after it only the one already in flight went out.
+        Case{"WrongBurnAnswerAtTheHundredthByte", {{0xB600, 0xB7FF}}, true,
+             [](TConversation &t) {
+                 ConfigRead(t, kWanted);
+                 BurnBlock(t, 0xB600, 0xB7FF, 0xB600 + 99);
+             },
+             "Error at Address 0xB663", 512, {0, 64}},
+        Case{"WrongBurnAnswerAtTheLastByteOfABlock", {{0x8120, 0x8127}}, true,
+             [](TConversation &t) {
+                 ConfigRead(t, kWanted);
+                 BurnBlock(t, 0x8120, 0x8127, 0x8127);
+             },
+             "Error at Address 0x8127", 8, {0}},
+        // Two bytes are in flight in every block: a board that echoes each byte only once the
+        // next one has come is served without a wait, across blocks of one and of many bytes.
+        Case{"BurnEchoesOneByteBehind", {{0xB600, 0xB6FF}, {0xB702, 0xB702}, {0xB7F0, 0xB7F1}}, true,
+             [](TConversation &t) {
+                 ConfigRead(t, kWanted);
+                 BurnBlockEchoingOneBehind(t, 0xB600, 0xB6FF);
+                 BurnBlockEchoingOneBehind(t, 0xB702, 0xB702);
+                 BurnBlockEchoingOneBehind(t, 0xB7F0, 0xB7F1);
+                 ConfigRead(t, kWanted);
+             },
+             "", 259, {0, 64, 128, 192, 256, 256, 257, 259}}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // The bootstrap's last echo can arrive after this phase has opened and purged the port. The

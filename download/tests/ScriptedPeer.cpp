@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include <cerrno>
 #include <poll.h>
-#include <pty.h>
-#include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,16 +10,17 @@ namespace {
 // How often the player looks at its stop flag when the host is quiet.
 constexpr int kPollMilliseconds = 5;
 
-void writeAll(int fd, const TBytes &bytes)
+// The speed the host has set on the slave, which on Linux the master reports; 0 where it is
+// none of the protocol's two.
+unsigned hostLineSpeed(int master)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;  // the line is gone; the host finds out for itself
-        done += static_cast<std::size_t>(n);
+    termios line{};
+    if (::tcgetattr(master, &line) != 0)
+        return 0;
+    switch (::cfgetospeed(&line)) {
+    case B1200: return 1200;
+    case B9600: return 9600;
+    default: return 0;
     }
 }
 }  // namespace
@@ -50,25 +48,20 @@ TBytes TConversation::HostBytesUpTo(std::size_t count) const
     return TBytes(hostBytes_.begin(), hostBytes_.begin() + std::min(count, hostBytes_.size()));
 }
 
+// Raw from the start: bytes sent before the host opens the port are neither echoed back into
+// the record nor translated.
 TScriptedPeer::TScriptedPeer()
 {
-    char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
-        throw std::runtime_error("openpty failed");
-    devicePath_ = name;
     termios raw{};
-    ::tcgetattr(slave_, &raw);
+    ::tcgetattr(pair_.slaveFd(), &raw);
     ::cfmakeraw(&raw);
-    ::tcsetattr(slave_, TCSANOW, &raw);
+    ::tcsetattr(pair_.slaveFd(), TCSANOW, &raw);
 }
 
 TScriptedPeer::~TScriptedPeer()
 {
     if (player_.joinable())
         Finish();
-    ::close(slave_);
-    if (master_ >= 0)
-        ::close(master_);
 }
 
 void TScriptedPeer::Play(const TConversation &conversation)
@@ -78,7 +71,7 @@ void TScriptedPeer::Play(const TConversation &conversation)
 
 void TScriptedPeer::SendNow(const TBytes &bytes)
 {
-    writeAll(master_, bytes);
+    pair_.master().trySend(bytes);  // a line that is gone: the host finds out for itself
 }
 
 TBytes TScriptedPeer::Finish()
@@ -93,30 +86,31 @@ void TScriptedPeer::run(std::vector<TConversation::Reply> replies)
 {
     std::size_t nextReply = 0;
     bool draining = false;
-    while (master_ >= 0) {
+    LineEnd &line = pair_.master();
+    while (line.isOpen()) {
         // Whatever the host wrote before it returned is already readable here, so one last
         // look after the stop request collects all of it.
         if (stop_)
             draining = true;
-        pollfd fd{master_, POLLIN, 0};
+        pollfd fd{line.fd(), POLLIN, 0};
         const int ready = ::poll(&fd, 1, draining ? 0 : kPollMilliseconds);
         if (ready > 0 && (fd.revents & POLLIN)) {
             std::uint8_t buffer[4096];
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            const ssize_t n = ::read(line.fd(), buffer, sizeof buffer);
             if (n > 0 && received_.empty())
                 firstHostByteAt_ = std::chrono::steady_clock::now();
-            if (n > 0)
+            if (n > 0) {
                 received_.insert(received_.end(), buffer, buffer + n);
+                hostByteSpeeds_.insert(hostByteSpeeds_.end(), static_cast<std::size_t>(n), hostLineSpeed(line.fd()));
+            }
         } else if (draining) {
             return;
         }
-        while (master_ >= 0 && nextReply < replies.size() && replies[nextReply].afterHostBytes <= received_.size()) {
+        while (line.isOpen() && nextReply < replies.size() && replies[nextReply].afterHostBytes <= received_.size()) {
             const TConversation::Reply &reply = replies[nextReply++];
-            writeAll(master_, reply.bytes);
-            if (reply.hangUp) {
-                ::close(master_);
-                master_ = -1;
-            }
+            line.trySend(reply.bytes);
+            if (reply.hangUp)
+                line.close();
         }
     }
 }

@@ -3,6 +3,8 @@
 // records every byte the host sends and, once the host has sent a given number of bytes in
 // all, answers with the bytes the script gives for that point. It runs at full speed on a
 // thread of its own; the host side opens DevicePath() like any serial device.
+#include "tests/support/PseudoTerminalPair.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -45,7 +47,7 @@ public:
     TScriptedPeer(const TScriptedPeer &) = delete;
     TScriptedPeer &operator=(const TScriptedPeer &) = delete;
 
-    const std::string &DevicePath() const { return devicePath_; }
+    const std::string &DevicePath() const { return pair_.path(); }
 
     // Plays the board's part of the conversation until Finish.
     void Play(const TConversation &conversation);
@@ -55,15 +57,17 @@ public:
     std::chrono::steady_clock::time_point FirstHostByteAt() const { return firstHostByteAt_; }
     // Stops playing and gives every byte the host has sent.
     TBytes Finish();
+    // The line speed the host had set when each of its bytes came in (valid after Finish), as
+    // a board's receiver would see it; 0 where the speed is neither 1200 nor 9600 baud.
+    const std::vector<unsigned> &HostByteSpeeds() const { return hostByteSpeeds_; }
 
 private:
     void run(std::vector<TConversation::Reply> replies);
 
-    int master_ = -1;
-    int slave_ = -1;  // held open so the line never hangs up between the host's openings
-    std::string devicePath_;
+    PseudoTerminalPair pair_;
     std::atomic<bool> stop_{false};
     std::thread player_;
     TBytes received_;
+    std::vector<unsigned> hostByteSpeeds_;
     std::atomic<std::chrono::steady_clock::time_point> firstHostByteAt_{};
 };

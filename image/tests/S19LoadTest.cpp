@@ -1,32 +1,19 @@
 #include "image/S19Reader.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 class S19LoadTest : public ::testing::Test {
 protected:
-    fs::path dir_ = fs::temp_directory_path() / ("s19load-" + std::to_string(::getpid()));
+    ScratchFolder folder_;
     std::unique_ptr<T64k> mem_ = std::make_unique<T64k>();
 
-    void SetUp() override { fs::create_directories(dir_); }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string write(const std::string &content, const char *name = "in.s19")
-    {
-        const auto path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
+    std::string write(const std::string &content) const { return folder_.write("in.s19", content); }
 };
 
 const std::string rec1000 = "S107100001020304DE";  // 01 02 03 04 at 0x1000
@@ -85,7 +72,7 @@ TEST_F(S19LoadTest, DataPastTopOfMemoryStopsTheLoad)
 TEST_F(S19LoadTest, MissingFileNamesItselfAndLeavesTheImageEmpty)
 {
     mem_->SetByte(0x4000, 0x77);
-    const std::string missing = (dir_ / "nowhere.s19").string();
+    const std::string missing = folder_.file("nowhere.s19");
     try {
         S19Load(*mem_, missing);
         FAIL() << "loaded a missing file";
@@ -99,13 +86,13 @@ TEST_F(S19LoadTest, FailedFirstReadLeavesAsTheIoErrorNamingTheFile)
 {
     // Opening a directory succeeds; reading it fails.
     try {
-        S19Load(*mem_, dir_.string());
+        S19Load(*mem_, folder_.path().string());
         FAIL() << "read a directory";
     } catch (const ES19Error &) {
         FAIL() << "first-read failure turned into an S-record error";
     } catch (const EInOutError &e) {
         const std::string text = e.what();
-        EXPECT_NE(text.find(dir_.string()), std::string::npos) << text;
+        EXPECT_NE(text.find(folder_.path().string()), std::string::npos) << text;
         EXPECT_NE(text.find("directory"), std::string::npos) << text;
     }
 }

@@ -1,27 +1,17 @@
 // S-record files written by real tools load to exactly the bytes those tools put in.
 #include "examples/ExamplePrograms.h"
 #include "image/S19Reader.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
-#include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::vector<std::uint8_t> readBinary(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void expectImageHolds(const T64k &mem, std::uint16_t base, const std::vector<std::uint8_t> &bytes)
 {
@@ -34,25 +24,19 @@ void expectImageHolds(const T64k &mem, std::uint16_t base, const std::vector<std
 
 TEST(ToolOutput, SrecCatImageLoadsToItsBinary)
 {
-    const fs::path dir = fs::temp_directory_path() / ("srec-cat-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const ScratchFolder folder;
     std::vector<std::uint8_t> bytes(5000);
     std::mt19937 random(1234);
     for (auto &b : bytes)
         b = static_cast<std::uint8_t>(random());
-    {
-        std::ofstream out(dir / "in.bin", std::ios::binary);
-        out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    const std::string command = std::string(SREC_CAT) + " " + (dir / "in.bin").string() +
-                                " -binary -offset 0x9000 -o " + (dir / "out.s19").string() +
-                                " -motorola -obs=32";
+    const std::string input = folder.write("in.bin", std::string(bytes.begin(), bytes.end()));
+    const std::string command = std::string(SREC_CAT) + " " + input + " -binary -offset 0x9000 -o " +
+                                folder.file("out.s19") + " -motorola -obs=32";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     auto mem = std::make_unique<T64k>();
-    S19Load(*mem, (dir / "out.s19").string());
+    S19Load(*mem, folder.file("out.s19"));
     expectImageHolds(*mem, 0x9000, bytes);
-    fs::remove_all(dir);
 }
 
 // The S-record file holds what objcopy's binary of the program holds, and the reset vector,
@@ -61,7 +45,7 @@ TEST(ToolOutput, ExampleProgramLoadsToItsObjcopyBinary)
 {
     auto mem = std::make_unique<T64k>();
     S19Load(*mem, kHelloExample.s19);
-    auto bytes = readBinary(kHelloExample.bin);
+    auto bytes = fileBytes(kHelloExample.bin);
     EXPECT_EQ(mem->UsedCount(), static_cast<std::int32_t>(bytes.size() + 2));
     for (std::size_t i = 0; i < bytes.size(); ++i)
         ASSERT_EQ(mem->GetByte(static_cast<std::uint16_t>(kHelloExample.base + i)), bytes[i]) << i;

@@ -1,6 +1,6 @@
 // Moving bytes over an open port: every value unchanged, time-outs, pacing, faults of the line.
 #include "link/CommCode.h"
-#include "link/tests/PtyPair.h"
+#include "tests/support/PseudoTerminalPair.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ std::vector<std::uint8_t> everyByteValue()
 
 class CommCodeTransferTest : public ::testing::Test {
 protected:
-    PtyPair pty_;
+    PseudoTerminalPair pty_;
     TCommCode port_;
     void SetUp() override { port_.Open(pty_.path(), 57600, 8, 0, 0); }
 };
@@ -35,31 +35,31 @@ TEST_F(CommCodeTransferTest, EveryByteValueCrossesBothWaysUnchanged)
     const auto bytes = everyByteValue();
     for (const auto b : bytes)
         port_.WriteByte(b);
-    EXPECT_EQ(pty_.receive(bytes.size()), bytes);
+    EXPECT_EQ(pty_.master().receive(bytes.size()), bytes);
 
-    pty_.send(bytes);
+    pty_.master().send(bytes);
     std::vector<std::uint8_t> received;
     while (const auto b = port_.ReadByte())
         received.push_back(*b);
     EXPECT_EQ(received, bytes);
-    EXPECT_TRUE(pty_.receive(1, 50ms).empty()) << "the port echoed what it received";
+    EXPECT_TRUE(pty_.master().receive(1, 50ms).empty()) << "the port echoed what it received";
 }
 
 TEST_F(CommCodeTransferTest, WriteCharPassesTheCharacterUnchanged)
 {
     for (const char c : {'<', '>', '}', '\r', '\n', '\x11', '\xFF'})
         port_.WriteChar(c);
-    EXPECT_EQ(pty_.receive(7), (std::vector<std::uint8_t>{0x3C, 0x3E, 0x7D, 0x0D, 0x0A, 0x11, 0xFF}));
+    EXPECT_EQ(pty_.master().receive(7), (std::vector<std::uint8_t>{0x3C, 0x3E, 0x7D, 0x0D, 0x0A, 0x11, 0xFF}));
 }
 
 TEST(CommCodePurgeTest, BytesSentBeforeOpenAreNeverRead)
 {
-    PtyPair pty;
-    pty.send({0x01, 0x0D, 0xFF, 0x7F});
+    PseudoTerminalPair pty;
+    pty.master().send({0x01, 0x0D, 0xFF, 0x7F});
     TCommCode port;
     port.Open(pty.path(), 9600, 8, 0, 0);
     EXPECT_EQ(port.ReadByte(), std::nullopt);
-    pty.send({0x42});
+    pty.master().send({0x42});
     EXPECT_EQ(port.ReadByte(), std::optional<std::uint8_t>(0x42));
 }
 
@@ -73,7 +73,7 @@ TEST_F(CommCodeTransferTest, ReadWaitsAtMostTheTimeOut)
     } const cases[] = {{200, {}, std::nullopt}, {60, {}, std::nullopt}, {200, {0x00}, 0x00}, {200, {0xFF}, 0xFF}};
     for (const auto &c : cases) {
         port_.Timeout = c.timeout;
-        pty_.send(c.waiting);
+        pty_.master().send(c.waiting);
         if (!c.waiting.empty())
             std::this_thread::sleep_for(20ms);  // let the byte reach the port's side of the line
         const auto start = SteadyClock::now();
@@ -103,7 +103,7 @@ TEST(CommCodePacingTest, WritesKeepPaceWithTheLine)
         {9600, 7, 2, 2, 11, 120},
     };
     for (const auto &c : cases) {
-        PtyPair pty;
+        PseudoTerminalPair pty;
         TCommCode port;
         port.Open(pty.path(), c.speed, c.byteSize, c.parity, c.stopBits);
         const auto start = SteadyClock::now();
@@ -113,7 +113,7 @@ TEST(CommCodePacingTest, WritesKeepPaceWithTheLine)
         const auto lineTime = std::chrono::microseconds(
             std::int64_t{c.bytes - TCommCode::OutputQueueBytes} * c.frameBits * 1'000'000 / c.speed);
         EXPECT_GE(elapsed, lineTime) << c.speed << " baud, " << c.frameBits << "-bit frames";
-        EXPECT_EQ(pty.receive(c.bytes).size(), static_cast<std::size_t>(c.bytes));
+        EXPECT_EQ(pty.master().receive(c.bytes).size(), static_cast<std::size_t>(c.bytes));
     }
 }
 
@@ -123,7 +123,7 @@ TEST_F(CommCodeTransferTest, EventHookRunsBeforeEveryTransfer)
     TCommCode::SetEventHook([&] { ++calls; });
     port_.WriteByte(1);
     port_.WriteChar('x');
-    pty_.send({7});
+    pty_.master().send({7});
     port_.ReadByte();
     port_.Timeout = 10;
     port_.ReadByte();  // a time-out too
@@ -156,14 +156,14 @@ TEST(CommCodeHangUpTest, PeerClosingFailsTheTransfer)
         {"write", false, false, "Com Write Error"},
     };
     for (const auto &c : cases) {
-        PtyPair pty;
+        PseudoTerminalPair pty;
         TCommCode port;
         port.Open(pty.path(), 9600, 8, 0, 0);
         port.Timeout = 5000;  // a hang would show as a five-second wait
         if (c.byteWaiting)
-            pty.send({0x33});
+            pty.master().send({0x33});
         pty.closeSlave();
-        pty.closeMaster();
+        pty.master().close();
         const auto start = SteadyClock::now();
         std::string message = "no error";
         try {

@@ -36,4 +36,26 @@ TEST(LineClockTest, AnIdleLineStartsAfresh)
     EXPECT_EQ(line.characterQueued(later), later + 2ms);
 }
 
+TEST(LineClockTest, LineFallsIdleWhenTheLastCharacterHasLeftIt)
+{
+    LineClock line(Frame, 4, 2);
+    const LineClock::Clock::time_point t0{};
+    EXPECT_EQ(line.idleAt(t0), t0) << "nothing written yet";
+    line.characterQueued(t0);
+    line.characterQueued(t0);
+    EXPECT_EQ(line.idleAt(t0), t0 + 2ms);
+    EXPECT_EQ(line.idleAt(t0 + 1500us), t0 + 2ms);
+    EXPECT_EQ(line.idleAt(t0 + 5ms), t0 + 5ms);
+}
+
+TEST(LineClockTest, IdleIsNeverFurtherAwayThanAFullQueue)
+{
+    LineClock line(Frame, 4, 2);
+    const LineClock::Clock::time_point t0{};
+    // A writer that ignored the wait it was given has six characters ahead on the line.
+    for (int i = 0; i < 6; ++i)
+        line.characterQueued(t0);
+    EXPECT_EQ(line.idleAt(t0), t0 + 4ms);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // a NUL and "section NUL key NUL value" naming the write to make. Whatever the file holds:
 // reads never fail; a write either raises EIniFileException and leaves the file as it was,
 // or afterwards reads back as the value written while every other key reads as before.
+#include "base/WholeFile.h"
 #include "settings/IniFile.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -64,14 +65,6 @@ std::pair<std::set<std::string>, std::set<std::string>> candidateNames(std::stri
     return {sections, keys};
 }
 
-std::string contentsOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void check(bool condition)
 {
     if (!condition)
@@ -117,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         ini.WriteString(section, key, value);
     } catch (const EIniFileException &) {
-        check(contentsOf(path) == file);
+        check(readWholeFile(path) == std::optional<std::string>(file));
         return 0;
     }
     check(ini.ReadString(section, key, "\n(default)") == trimmed(value));

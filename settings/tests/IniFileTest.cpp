@@ -1,12 +1,20 @@
 // Reading the settings file: how values become integers, and which line a lookup finds.
 #include "settings/IniFile.h"
-#include "settings/tests/IniTestFolder.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <optional>
 
 namespace {
 
-class IniReadTest : public IniTestFolder {};
+class IniReadTest : public testing::Test {
+protected:
+    void put(const std::string &text) const { folder_.write("Tarn_XP.ini", text); }
+
+    ScratchFolder folder_;
+    const std::string path_ = folder_.file("Tarn_XP.ini");
+};
 
 struct IntegerCase {
     const char *stored;  // the text after "ConfigReg="
@@ -72,8 +80,8 @@ TEST_F(IniReadTest, LookupsFindTheRightLine)
 TEST_F(IniReadTest, MissingOrUnreadableFileGivesTheDefaults)
 {
     EXPECT_EQ(TIniFile(path_).ReadInteger("Settings", "Port", 1), 1);
-    EXPECT_EQ(TIniFile(dir_.string()).ReadInteger("Settings", "Port", 1), 1);  // a folder, not a file
-    EXPECT_EQ(TIniFile((dir_ / "no-such-folder" / "x.ini").string()).ReadString("Settings", "Port", "d"), "d");
+    EXPECT_EQ(TIniFile(folder_.path().string()).ReadInteger("Settings", "Port", 1), 1);  // a folder, not a file
+    EXPECT_EQ(TIniFile(folder_.file("no-such-folder/x.ini")).ReadString("Settings", "Port", "d"), "d");
 }
 
 TEST_F(IniReadTest, EveryReadSeesTheFileAsItIsNow)

@@ -1,24 +1,34 @@
 // Writing the settings file: only the written value changes, and a failed write says where.
+#include "base/FileDescriptor.h"
 #include "settings/IniFile.h"
-#include "settings/tests/IniTestFolder.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class IniWriteTest : public IniTestFolder {
+class IniWriteTest : public testing::Test {
 protected:
+    void put(const std::string &text) const { folder_.write("Tarn_XP.ini", text); }
+    std::string contents() const { return folder_.read("Tarn_XP.ini"); }
     std::vector<std::string> folderListing() const
     {
         std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_))
+        for (const auto &entry : fs::directory_iterator(folder_.path()))
             names.push_back(entry.path().filename().string());
         return names;
     }
+
+    ScratchFolder folder_;
+    const std::string path_ = folder_.file("Tarn_XP.ini");
 };
 
 struct EditCase {
@@ -89,9 +99,10 @@ std::string writeFailureMessage(const std::function<void()> &write)
     int channel[2];
     if (::pipe(channel) != 0)
         return "pipe failed";
+    FileDescriptor reader(channel[0]), writer(channel[1]);
     const pid_t child = ::fork();
     if (child == 0) {
-        ::close(channel[0]);
+        reader.reset();
         std::string message = "no exception";
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             message = "cannot drop root";
@@ -102,15 +113,14 @@ std::string writeFailureMessage(const std::function<void()> &write)
                 message = e.what();
             }
         }
-        (void)!::write(channel[1], message.data(), message.size());
+        (void)writeAll(writer.get(), message.data(), message.size());
         ::_exit(0);
     }
-    ::close(channel[1]);
+    writer.reset();
     std::string message;
     char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = ::read(reader.get(), buffer, sizeof buffer)) > 0;)
         message.append(buffer, static_cast<std::size_t>(n));
-    ::close(channel[0]);
     ::waitpid(child, nullptr, 0);
     return message;
 }
@@ -135,19 +145,19 @@ TEST_F(IniWriteTest, FailedWritesNameTheFullPathAndChangeNothing)
         {"section holding ]", "Tarn_XP.ini", [](TIniFile &ini) { ini.WriteString("a]b", "Port", "1"); }},
         {"empty key", "Tarn_XP.ini", [](TIniFile &ini) { ini.WriteString("Settings", " ", "1"); }},
     };
-    fs::create_directory(dir_ / "folder.ini");
+    fs::create_directory(folder_.path() / "folder.ini");
     for (const auto &c : cases) {
         put(original);
         const bool readOnly = std::string(c.name) == "read-only folder";
         if (readOnly)
-            fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+            fs::permissions(folder_.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                       fs::perms::others_exec);
-        const std::string fullPath = (dir_ / c.file).string();
+        const std::string fullPath = (folder_.path() / c.file).string();
         const std::string message = writeFailureMessage([&] {
             TIniFile ini(fullPath);
             c.write(ini);
         });
-        fs::permissions(dir_, fs::perms::owner_all);
+        fs::permissions(folder_.path(), fs::perms::owner_all);
         EXPECT_EQ(message, "Unable to write to " + fullPath) << c.name;
         EXPECT_EQ(contents(), original) << c.name;
     }
@@ -157,10 +167,10 @@ TEST_F(IniWriteTest, FailedWritesNameTheFullPathAndChangeNothing)
 TEST_F(IniWriteTest, RelativePathIsReportedInFull)
 {
     const fs::path previous = fs::current_path();
-    fs::current_path(dir_);
+    fs::current_path(folder_.path());
     const std::string message = writeFailureMessage([] { TIniFile("gone/./Tarn_XP.ini").WriteInteger("S", "K", 1); });
     fs::current_path(previous);
-    EXPECT_EQ(message, "Unable to write to " + (dir_ / "gone" / "Tarn_XP.ini").string());
+    EXPECT_EQ(message, "Unable to write to " + (folder_.path() / "gone" / "Tarn_XP.ini").string());
 }
 
 }  // namespace

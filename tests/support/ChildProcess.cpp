@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char **environ;
 
@@ -17,14 +18,14 @@ namespace {
 // Close-on-exec, so one child never inherits the ends meant for another (a board would then
 // never see the end of its input); posix_spawn's dup2 clears the flag on the child's copies.
 struct Pipe {
-    int read = -1, write = -1;
+    FileDescriptor read, write;
     Pipe()
     {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe failed");
-        read = fds[0];
-        write = fds[1];
+        read.reset(fds[0]);
+        write.reset(fds[1]);
     }
 };
 
@@ -54,29 +55,33 @@ RunResult runToEnd(const std::vector<std::string> &argv, const std::string &stdi
                    std::chrono::seconds deadline)
 {
     Pipe in, out;
-    int errRead = -1, errWrite = -1;
+    FileDescriptor errRead, errWrite;
     if (stderrKind == StderrKind::Terminal) {
-        if (openpty(&errRead, &errWrite, nullptr, nullptr, nullptr) != 0)
+        int master = -1, slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
             throw std::runtime_error("openpty failed");
-        fcntl(errRead, F_SETFD, FD_CLOEXEC);
-        fcntl(errWrite, F_SETFD, FD_CLOEXEC);
+        errRead.reset(master);
+        errWrite.reset(slave);
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        fcntl(slave, F_SETFD, FD_CLOEXEC);
     } else {
-        const Pipe err;
-        errRead = err.read;
-        errWrite = err.write;
+        Pipe err;
+        errRead = std::move(err.read);
+        errWrite = std::move(err.write);
     }
     // Short texts only: the whole answer fits into the pipe before the program starts.
-    (void)!write(in.write, stdinText.data(), stdinText.size());
-    close(in.write);
+    (void)writeAll(in.write.get(), stdinText.data(), stdinText.size());
+    in.write.reset();
     const auto started = std::chrono::steady_clock::now();
-    const pid_t pid = spawn(argv, in.read, out.write, errWrite);
-    close(in.read);
-    close(out.write);
-    close(errWrite);
+    const pid_t pid = spawn(argv, in.read.get(), out.write.get(), errWrite.get());
+    in.read.reset();
+    out.write.reset();
+    errWrite.reset();
 
     RunResult result;
     const auto end = started + deadline;
-    pollfd fds[2] = {{out.read, POLLIN, 0}, {errRead, POLLIN, 0}};
+    pollfd fds[2] = {{out.read.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}};
+    FileDescriptor *ends[2] = {&out.read, &errRead};
     std::string *sinks[2] = {&result.out, &result.err};
     bool killed = false;
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
@@ -95,7 +100,7 @@ RunResult runToEnd(const std::vector<std::string> &argv, const std::string &stdi
             if (got > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(got));
             } else {  // end of the pipe, or EIO once the terminal's last writer is gone
-                close(fds[i].fd);
+                ends[i]->reset();
                 fds[i].fd = -1;
             }
         }
@@ -110,11 +115,9 @@ RunResult runToEnd(const std::vector<std::string> &argv, const std::string &stdi
 ChildProcess::ChildProcess(const std::vector<std::string> &argv)
 {
     Pipe in, out;
-    pid_ = spawn(argv, in.read, out.write, out.write);
-    close(in.read);
-    close(out.write);
-    stdin_ = in.write;
-    stdout_ = out.read;
+    pid_ = spawn(argv, in.read.get(), out.write.get(), out.write.get());
+    stdin_ = std::move(in.write);
+    stdout_ = std::move(out.read);
 }
 
 ChildProcess::~ChildProcess()
@@ -123,16 +126,14 @@ ChildProcess::~ChildProcess()
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    close(stdin_);
-    close(stdout_);
 }
 
 std::string ChildProcess::firstLine(std::chrono::milliseconds timeout)
 {
     std::string line;
-    pollfd fds{stdout_, POLLIN, 0};
+    pollfd fds{stdout_.get(), POLLIN, 0};
     char c;
-    while (poll(&fds, 1, static_cast<int>(timeout.count())) > 0 && read(stdout_, &c, 1) == 1) {
+    while (poll(&fds, 1, static_cast<int>(timeout.count())) > 0 && read(stdout_.get(), &c, 1) == 1) {
         if (c == '\n')
             return line;
         line += c;
@@ -142,7 +143,7 @@ std::string ChildProcess::firstLine(std::chrono::milliseconds timeout)
 
 void ChildProcess::input(const std::string &text)
 {
-    (void)!write(stdin_, text.data(), text.size());
+    (void)writeAll(stdin_.get(), text.data(), text.size());
 }
 
 void ChildProcess::signal(int number) const

@@ -2,6 +2,8 @@
 // The project's programs as child processes, for end-to-end tests: short runs (the
 // command-line front end) whose exit code, output and run time a test checks, and
 // long-running ones (the virtual board) that a test talks to, signals and ends.
+#include "base/FileDescriptor.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ public:
 
 private:
     pid_t pid_ = -1;
-    int stdin_ = -1;
-    int stdout_ = -1;
+    FileDescriptor stdin_;
+    FileDescriptor stdout_;
     bool exited_ = false;
 };

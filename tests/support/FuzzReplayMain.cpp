@@ -2,12 +2,13 @@
 // the command line to the target's LLVMFuzzerTestOneInput, once each, in name order. Linked in
 // place of libFuzzer, so the corpus runs as an ordinary test with any compiler; the entry point
 // aborts on a fault, and the input it was given is the last name printed.
+#include "tests/support/FileContents.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
@@ -44,12 +45,13 @@ int main(int argc, char **argv)
     for (const auto &file : files) {
         std::printf("%s\n", file.c_str());
         std::fflush(stdout);
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot open %s\n", file.c_str());
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = fileBytes(file);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s\n", error.what());
             return 1;
         }
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
     std::printf("%zu inputs replayed\n", files.size());

@@ -62,7 +62,7 @@ TEST(AboutBoxTest, EachClickOpensAFreshBoxWithTheSameTexts)
     TDownloadForm window;
     std::vector<QString> versions;
     std::vector<QString> titles;
-    const int shown = runClosingModalDialogs(
+    const int shown = runAnsweringModalDialogs(
         [&] {
             auto *button = window.findChild<QToolButton *>(QStringLiteral("HelpSpBut"));
             button->click();
@@ -72,6 +72,7 @@ TEST(AboutBoxTest, EachClickOpensAFreshBoxWithTheSameTexts)
             EXPECT_STREQ(box.metaObject()->className(), "TAboutBox");
             versions.push_back(labelText(box, "VerLabel"));
             titles.push_back(box.windowTitle());
+            box.reject();
         });
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(versions, std::vector<QString>(2, QStringLiteral("Version XP 2006:   2 September, 2006")));

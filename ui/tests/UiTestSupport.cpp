@@ -1,45 +1,58 @@
 #include "ui/tests/UiTestSupport.h"
 
 #include "settings/SettingsPath.h"
+#include "ui/BootLd_.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QFile>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QUrl>
 
-#include <gtest/gtest.h>
+#include <chrono>
+
+namespace {
+
+// How often the dialog hand looks for a dialog that has come up.
+constexpr std::chrono::milliseconds kDialogPollInterval{10};
+
+void clickButton(QMessageBox &box, const char *text)
+{
+    for (QAbstractButton *button : box.buttons())
+        if (button->text() == QLatin1String(text))
+            button->click();
+}
+
+}  // namespace
 
 TScratchSettings::TScratchSettings()
 {
-    setSettingsFilePath(path().toStdString());
+    setSettingsFilePath(path());
 }
 
-QString TScratchSettings::path() const
+std::string TScratchSettings::path() const
 {
-    return folder_.filePath(QStringLiteral("Tarn_XP.ini"));
-}
-
-bool TScratchSettings::exists() const
-{
-    return QFile::exists(path());
+    return folder_.file("Tarn_XP.ini");
 }
 
 void TScratchSettings::write(const std::string &content) const
 {
-    QFile file(path());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content.data(), static_cast<qint64>(content.size()));
+    folder_.write("Tarn_XP.ini", content);
 }
 
 std::string TScratchSettings::read() const
 {
-    QFile file(path());
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    return folder_.read("Tarn_XP.ini");
 }
 
 TBoxRecorder::TBoxRecorder(std::vector<std::string> *events) : events_(events), previous_(setMessageBoxRunner(this))
+{
+}
+
+TBoxRecorder::TBoxRecorder(const TDownloadForm &window, TAnswer answer)
+    : window_(&window), answer_(answer), previous_(setMessageBoxRunner(this))
 {
 }
 
@@ -50,10 +63,29 @@ TBoxRecorder::~TBoxRecorder()
 
 int TBoxRecorder::run(QMessageBox &box)
 {
-    boxes_.push_back({box.windowTitle(), box.text(), box.icon(), QApplication::clipboard()->text()});
+    boxes_.push_back({box.windowTitle(), box.text(), box.icon(), QApplication::clipboard()->text(),
+                      window_ ? window_->clientHeight() : -1});
     if (events_)
         events_->push_back("box: " + box.text().toStdString());
+    if (box.buttons().size() >= 2)
+        answer(box);
     return QMessageBox::Ok;
+}
+
+void TBoxRecorder::answer(QMessageBox &box) const
+{
+    box.show();  // a box finds its escape button when it is shown
+    switch (answer_) {
+    case TAnswer::Yes: clickButton(box, "&Yes"); break;
+    case TAnswer::No: clickButton(box, "&No"); break;
+    case TAnswer::Escape: {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&box, &escape);
+        break;
+    }
+    case TAnswer::CloseFromTitleBar: box.close(); break;
+    }
+    box.hide();
 }
 
 TUrlRecorder::TUrlRecorder(std::vector<std::string> *events) : events_(events), previous_(setUrlOpener(this))
@@ -70,17 +102,16 @@ void TUrlRecorder::open(const QUrl &url)
     events_->push_back("open: " + url.toString().toStdString());
 }
 
-int runClosingModalDialogs(const std::function<void()> &action, const std::function<void(QDialog &)> &inspect)
+int runAnsweringModalDialogs(const std::function<void()> &action, const std::function<void(QDialog &)> &answer)
 {
     int shown = 0;
     QTimer watcher;
-    watcher.setInterval(0);
+    watcher.setInterval(kDialogPollInterval);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (dialog && dialog->isVisible()) {
             ++shown;
-            inspect(*dialog);
-            dialog->reject();
+            answer(*dialog);
         }
     });
     watcher.start();

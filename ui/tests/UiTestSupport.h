@@ -1,50 +1,63 @@
 #pragma once
-// What the window tests share: a settings file of their own, and recorders that stand in for
-// the user at message boxes and for the desktop at links, writing what happened in order.
+// What the window tests share: a settings file of their own, a stand-in for the user at the
+// message boxes and one for the desktop at links, each writing down what happened in order, and
+// a hand for the modal dialogs. The test program's main (UiTestMain.cpp) comes with them.
+#include "tests/support/ScratchFolder.h"
 #include "ui/MessageBoxes.h"
 #include "ui/UrlOpener.h"
 
 #include <QMessageBox>
 #include <QString>
-#include <QTemporaryDir>
-
-class QDialog;
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// Points the settings at "Tarn_XP.ini" in a fresh folder that goes away with the fixture.
+class QDialog;
+class TDownloadForm;
+
+// Points the settings at "Tarn_XP.ini" in a fresh folder that goes away with the object.
 class TScratchSettings {
 public:
     TScratchSettings();
-    QString path() const;
-    bool exists() const;
+    std::string path() const;
     void write(const std::string &content) const;
     std::string read() const;
 
 private:
-    QTemporaryDir folder_;
+    ScratchFolder folder_;
 };
+
+// How the user answers the set-up question, the one box that offers a choice.
+enum class TAnswer { Yes, No, Escape, CloseFromTitleBar };
 
 struct TShownBox {
     QString caption;
     QString text;
     QMessageBox::Icon icon;
     QString clipboardWhileShown;  // what the clipboard held while the box was up
+    int windowHeight;             // the watched window's client height then; -1 when none is watched
 };
 
-// Answers every box with OK and keeps what was shown; puts the previous runner back at the end.
+// Stands in for the user at every message box: answers a box with a choice as told, OKs every
+// other one, and keeps what each box showed; puts the previous stand-in back at the end.
 class TBoxRecorder final : public TMessageBoxRunner {
 public:
+    // `events`, when given, gets "box: " and each box's text, in order with other happenings.
     explicit TBoxRecorder(std::vector<std::string> *events = nullptr);
+    // Also notes the window's client height while each box is up.
+    explicit TBoxRecorder(const TDownloadForm &window, TAnswer answer = TAnswer::Yes);
     ~TBoxRecorder() override;
     int run(QMessageBox &box) override;
     const std::vector<TShownBox> &boxes() const { return boxes_; }
 
 private:
+    void answer(QMessageBox &box) const;
+
     std::vector<TShownBox> boxes_;
-    std::vector<std::string> *events_;
+    std::vector<std::string> *events_ = nullptr;
+    const TDownloadForm *window_ = nullptr;
+    TAnswer answer_ = TAnswer::Yes;
     TMessageBoxRunner *previous_;
 };
 
@@ -60,6 +73,6 @@ private:
     TUrlOpener *previous_;
 };
 
-// Runs an action that shows modal dialogs; each dialog, once up, is handed to inspect and
-// closed. Returns how many dialogs came up.
-int runClosingModalDialogs(const std::function<void()> &action, const std::function<void(QDialog &)> &inspect);
+// Runs an action that opens modal dialogs; each dialog, once up, is handed to `answer`, which
+// must close it. Returns how many dialogs came up.
+int runAnsweringModalDialogs(const std::function<void()> &action, const std::function<void(QDialog &)> &answer);

@@ -1,12 +1,12 @@
 // The main window as laid out: every control in its place with its caption and hint, the
 // window's frame, fonts, focus and keyboard order, its heights, and the artwork.
+#include "tests/support/ScratchFolder.h"
 #include "ui/BootLd_.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
@@ -140,13 +140,13 @@ TEST_F(WindowLayoutTest, PortListOffersFourPortsAndOnlyPicks)
 // The dialog's filter is matched the way the dialog matches it, by wildcard against each name.
 TEST_F(WindowLayoutTest, FileDialogOffersS19FilesInAnyLetterCase)
 {
-    QTemporaryDir folder;
+    const ScratchFolder folder;
     for (const char *name : {"a.s19", "B.S19", "c.S19.bak", "d.hex"})
-        QFile(folder.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+        folder.write(name, "");
     const QString filter = window.openDialog().nameFilters().value(0);
     ASSERT_TRUE(filter.startsWith(QStringLiteral("S19 file (")));
     const QStringList patterns = filter.section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
-    QStringList found = QDir(folder.path()).entryList(patterns, QDir::Files);
+    QStringList found = QDir(QString::fromStdString(folder.path().string())).entryList(patterns, QDir::Files);
     found.sort(Qt::CaseInsensitive);
     EXPECT_EQ(found, (QStringList{QStringLiteral("a.s19"), QStringLiteral("B.S19")}));
 }

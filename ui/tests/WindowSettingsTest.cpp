@@ -99,7 +99,7 @@ TEST(WindowSettingsTest, UnwritableSettingsAreReportedWithTheirPath)
 {
     const std::string path = [] {
         TScratchSettings settings;
-        return settings.path().toStdString();
+        return settings.path();
     }();  // the folder is removed here, but the window still points at the file in it
     TBoxRecorder boxes;
     auto window = std::make_unique<TDownloadForm>();

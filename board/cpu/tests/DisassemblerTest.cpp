@@ -2,25 +2,18 @@
 // assembling the text again gives back the same bytes. Plus what it does at the edges.
 #include "board/cpu/Disassembler.h"
 #include "board/cpu/OpcodeTable.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace {
 
 constexpr std::uint16_t kOrigin = 0x8000;
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 bool isBranch(const std::uint8_t *bytes)
 {
@@ -52,21 +45,20 @@ std::string disassembleAll(const std::vector<std::uint8_t> &code)
 
 TEST(Disassembler, TextAssemblesBackToTheSameBytes)
 {
-    const auto work = std::filesystem::temp_directory_path() / ("cpu-disasm-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(work);
+    const ScratchFolder folder;
+    const std::filesystem::path &work = folder.path();
     for (const char *program : {"alu", "bits", "flow", "timing"}) {
         SCOPED_TRACE(program);
-        const auto original = readFile(std::filesystem::path(CPU_TEST_PROGRAMS) / (std::string(program) + ".bin"));
+        const auto original = fileBytes(std::filesystem::path(CPU_TEST_PROGRAMS) / (std::string(program) + ".bin"));
         ASSERT_FALSE(original.empty());
-        std::ofstream(work / "again.s") << disassembleAll(original);
+        folder.write("again.s", disassembleAll(original));
         const std::string build = std::string(M68HC11_AS) + " -S -o " + (work / "again.o").string() + " " + (work / "again.s").string() +
                                   " && " + M68HC11_LD + " -T " + PROGRAM_LINKER_SCRIPT + " -o " + (work / "again.elf").string() + " " +
                                   (work / "again.o").string() + " && " + M68HC11_OBJCOPY + " -O binary " + (work / "again.elf").string() +
                                   " " + (work / "again.bin").string();
         ASSERT_EQ(std::system(build.c_str()), 0) << build;
-        EXPECT_EQ(readFile(work / "again.bin"), original);
+        EXPECT_EQ(fileBytes(work / "again.bin"), original);
     }
-    std::filesystem::remove_all(work);
 }
 
 TEST(Disassembler, IllegalAndCutShortInstructionsBecomeData)

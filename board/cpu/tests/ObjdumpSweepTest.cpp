@@ -3,16 +3,14 @@
 // mnemonics, and the disassembler's text must say the same thing.
 #include "board/cpu/Disassembler.h"
 #include "board/cpu/OpcodeTable.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -54,9 +52,9 @@ std::vector<Candidate> layOut(std::vector<std::uint8_t> &image)
 // instruction's bytes have no mnemonic.
 std::map<unsigned, Decoded> runObjdump(const std::vector<std::uint8_t> &image)
 {
-    const auto file = std::filesystem::temp_directory_path() / ("cpu-sweep-" + std::to_string(::getpid()) + ".bin");
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(image.size()));
-    const std::string command = std::string(M68HC11_OBJDUMP) + " -D -b binary -m m68hc11 " + file.string();
+    const ScratchFolder folder;
+    const std::string file = folder.write("sweep.bin", std::string(image.begin(), image.end()));
+    const std::string command = std::string(M68HC11_OBJDUMP) + " -D -b binary -m m68hc11 " + file;
     std::map<unsigned, Decoded> lines;
     FILE *pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -72,7 +70,6 @@ std::map<unsigned, Decoded> runObjdump(const std::vector<std::uint8_t> &image)
             lines[std::stoul(match[1], nullptr, 16)] = {match[2], match[3]};
     }
     ::pclose(pipe);
-    std::filesystem::remove(file);
     return lines;
 }
 

@@ -1,11 +1,9 @@
 #include "TestMachine.h"
 
+#include "tests/support/FileContents.h"
 #include "tests/support/Hc11Symbols.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 
 std::uint8_t RamBus::read(std::uint16_t address, std::uint64_t cycle)
 {
@@ -28,8 +26,7 @@ void RamBus::mapAllPlain()
 TestMachine::TestMachine(const std::string &program)
 {
     const std::string base = std::string(CPU_TEST_PROGRAMS) + "/" + program;
-    std::ifstream binary(base + ".bin", std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(binary), {}};
+    const std::vector<std::uint8_t> bytes = fileBytes(base + ".bin");
     EXPECT_FALSE(bytes.empty()) << base << ".bin";
     std::copy(bytes.begin(), bytes.end(), bus.memory.begin() + kProgramBase);
 

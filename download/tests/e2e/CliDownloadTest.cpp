@@ -1,16 +1,21 @@
 // quillon-cli download and burn against the virtual board in real time, with the real monitor:
-// afterwards the board's memory must hold the image, and CONFIG the wanted value.
+// afterwards the board's memory must hold the image, and CONFIG the wanted value. Also through
+// the quillon-board program behind a USB adapter's latency timer, its memory read from its dump.
+#include "board/HexText.h"
 #include "board/VirtualBoardRunner.h"
 #include "download/tests/Conversations.h"
 #include "download/tests/e2e/CliRun.h"
 #include "examples/ExamplePrograms.h"
+#include "image/S19Reader.h"
+#include "tests/support/BoardDump.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
+#include <map>
 
 namespace {
 
@@ -19,17 +24,24 @@ constexpr int kExternalBase = 0x8000;
 constexpr int kEepromBase = 0xB600;
 constexpr int kEepromLast = 0xB7FF;
 
-std::vector<std::uint8_t> readBinary(const char *path)
+// Every address an S-record file loads, with its byte, as a download reads the file.
+std::map<int, std::uint8_t> loadedBytes(const std::string &s19)
 {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto mem = std::make_unique<T64k>();
+    S19Load(*mem, s19);
+    std::map<int, std::uint8_t> bytes;
+    for (int address = 0; address < T64k::Size; ++address)
+        if (mem->Used[address])
+            bytes[address] = mem->GetByte(static_cast<std::uint16_t>(address));
+    return bytes;
 }
 
 // What external RAM must hold after a RAM download: the loaded bytes, 0x00 everywhere else.
-std::vector<std::uint8_t> externalRamHolding(int base, const std::vector<std::uint8_t> &bytes)
+std::vector<std::uint8_t> externalRamHolding(const std::map<int, std::uint8_t> &bytes)
 {
     std::vector<std::uint8_t> ram(0x8000, 0x00);
-    std::copy(bytes.begin(), bytes.end(), ram.begin() + (base - kExternalBase));
+    for (const auto &[address, value] : bytes)
+        ram[address - kExternalBase] = value;
     return ram;
 }
 
@@ -75,22 +87,13 @@ protected:
     std::unique_ptr<VirtualBoardRunner> board;
 };
 
-// hello.s19 holds the program and its reset vector, which points at the program's start.
-std::vector<std::uint8_t> externalRamHoldingHello()
-{
-    std::vector<std::uint8_t> ram = externalRamHolding(kHelloExample.base, readBinary(kHelloExample.bin));
-    ram[0xFFFE - kExternalBase] = static_cast<std::uint8_t>(kHelloExample.base >> 8);
-    ram[0xFFFF - kExternalBase] = static_cast<std::uint8_t>(kHelloExample.base);
-    return ram;
-}
-
 TEST_F(CliOnVirtualBoard, ExampleProgramIntoRamWithConfigChanged)
 {
     startBoard(boardWithConfig(0x0F));
     const RunResult run = download("download", "0C", kHelloExample.s19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
-    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHoldingHello()));
+    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(loadedBytes(kHelloExample.s19))));
     EXPECT_EQ(board->programmedConfig(), 0x0C);
 }
 
@@ -105,8 +108,8 @@ TEST_F(CliOnVirtualBoard, SeveralBlocksIntoRam)
         for (int a = first; a <= last; ++a)
             expected[a - kExternalBase] = PatternByte(a);
     }
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-blocks.S19";
-    std::ofstream(path) << records;
+    const ScratchFolder folder;
+    const std::string path = folder.write("blocks.S19", records);
 
     const RunResult run = download("download", "0C", path);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -119,7 +122,7 @@ TEST_F(CliOnVirtualBoard, EchoProgramBurnedIntoEeprom)
     const RunResult run = download("burn", "0F", kEchoExample.s19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kDownloaded);
-    const auto image = readBinary(kEchoExample.bin);
+    const auto image = fileBytes(kEchoExample.bin);
     const auto eeprom = board->snapshot().eeprom;
     ASSERT_FALSE(image.empty());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (kEchoExample.base - kEepromBase)));
@@ -136,7 +139,7 @@ TEST_F(CliOnVirtualBoard, ProgressBarsOnATerminal)
     EXPECT_NE(run.err.find("Monitor  ["), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("] 255/255"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Program  ["), std::string::npos) << run.err;
-    const std::string bytes = std::to_string(readBinary(kHelloExample.bin).size() + 2);  // and the reset vector
+    const std::string bytes = std::to_string(loadedBytes(kHelloExample.s19).size());
     EXPECT_NE(run.err.find("] " + bytes + "/" + bytes), std::string::npos) << run.err;
 }
 
@@ -151,6 +154,92 @@ TEST_F(CliOnVirtualBoard, SilentBoardFailsWithTheMessageOnStderr)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "No communication recieved from Quillon\nWrong port or board mode?\n");
 }
+
+// A USB serial adapter holds the board's bytes for up to its latency timer (16 ms on common
+// FTDI chips, 1 ms with the driver's low-latency setting). The download must come through at
+// every such latency, the burn with its echo at every byte included.
+struct AdapterRow {
+    const char *name;
+    int latencyMs;
+    bool burn;
+    std::vector<std::pair<int, int>> blocks;  // pattern blocks; none: the example program for the command
+};
+
+void PrintTo(const AdapterRow &row, std::ostream *os) { *os << row.name; }
+
+// Where the image puts which byte, and the file that holds it.
+struct PlacedImage {
+    std::string s19;
+    std::map<int, std::uint8_t> bytes;
+};
+
+PlacedImage imageFor(const AdapterRow &row, const ScratchFolder &folder)
+{
+    PlacedImage image;
+    if (row.blocks.empty()) {
+        image.s19 = (row.burn ? kEchoExample : kHelloExample).s19;
+        image.bytes = loadedBytes(image.s19);
+        return image;
+    }
+    std::string records;
+    for (const auto &[first, last] : row.blocks) {
+        records += PatternS1Records(first, last);
+        for (int a = first; a <= last; ++a)
+            image.bytes[a] = PatternByte(a);
+    }
+    image.s19 = folder.write("blocks.S19", records);
+    return image;
+}
+
+class CliBehindUsbAdapter : public testing::TestWithParam<AdapterRow> {
+protected:
+    // Runs the command against a quillon-board with the row's latency and gives its dump.
+    std::string downloadAndDump(const std::string &s19)
+    {
+        using namespace std::chrono_literals;
+        const AdapterRow &row = GetParam();
+        const std::string dumpPath = folder.file("dump.json");
+        ChildProcess board({QUILLON_BOARD, "--latency", std::to_string(row.latencyMs), "--config", "0F", "--dump", dumpPath});
+        const std::string device = board.firstLine(5s);
+        const RunResult run = runCli({row.burn ? "burn" : "download", "--port", device, "--config", "0F", "--yes", s19});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, kDownloaded);
+        board.signal(SIGTERM);
+        EXPECT_EQ(board.exitCode(5s), 0);
+        return folder.read("dump.json");
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_P(CliBehindUsbAdapter, ImageArrivesWhole)
+{
+    const AdapterRow &row = GetParam();
+    const PlacedImage image = imageFor(row, folder);
+    const std::string dump = downloadAndDump(image.s19);
+    if (row.burn) {
+        std::array<std::uint8_t, kEepromLast - kEepromBase + 1> eeprom{}, expected{};
+        ASSERT_TRUE(parseHexText(dumpField(dump, "eeprom"), eeprom.data(), eeprom.size())) << dump;
+        expected.fill(0xFF);
+        for (const auto &[address, value] : image.bytes)
+            expected[address - kEepromBase] = value;
+        EXPECT_EQ(eeprom, expected);
+    } else {
+        std::vector<std::uint8_t> extram(0x8000);
+        ASSERT_TRUE(parseHexText(dumpField(dump, "extram"), extram.data(), extram.size())) << dump;
+        EXPECT_TRUE(externalRamIs(extram, externalRamHolding(image.bytes)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Latencies, CliBehindUsbAdapter,
+    testing::Values(AdapterRow{"BurnAt0ms", 0, true, {}}, AdapterRow{"DownloadAt1ms", 1, false, {}},
+                    AdapterRow{"BurnAt1ms", 1, true, {}}, AdapterRow{"DownloadAt4ms", 4, false, {}},
+                    AdapterRow{"BurnAt4ms", 4, true, {}}, AdapterRow{"DownloadAt16ms", 16, false, {}},
+                    AdapterRow{"BurnAt16ms", 16, true, {}},
+                    // Each block's frame goes out only once the echoes of the block before are in.
+                    AdapterRow{"BurnOfThreeBlocksAt16ms", 16, true, {{0xB600, 0xB67F}, {0xB700, 0xB701}, {0xB7FF, 0xB7FF}}}),
+    [](const testing::TestParamInfo<AdapterRow> &info) { return std::string(info.param.name); });
 
 struct ArgumentCase {
     const char *name;

@@ -54,15 +54,25 @@ void MonitorSession::start()
     runToAddress(monitorSymbols().at("command"));
 }
 
-std::vector<std::uint8_t> MonitorSession::send(const std::vector<std::uint8_t> &bytes)
+std::vector<MonitorSession::Reply> MonitorSession::exchange(const std::vector<std::uint8_t> &bytes,
+                                                            std::uint64_t cycles)
 {
     for (const std::uint8_t byte : bytes)
         board_.hostSendsByte(byte, kMonitorLine);
-    board_.runUntil(board_.hostLineFreeAt() + 2 * kMonitorLine.frameCycles());
-    std::vector<std::uint8_t> reply;
+    const std::uint64_t arrived = board_.hostLineFreeAt();
+    board_.runUntil(arrived + cycles);
+    std::vector<Reply> replies;
     for (const SentChar &c : board_.takeSent())
-        reply.push_back(c.value);
-    return reply;
+        replies.push_back({c.value, c.startCycle - arrived});
+    return replies;
+}
+
+std::vector<std::uint8_t> MonitorSession::send(const std::vector<std::uint8_t> &bytes)
+{
+    std::vector<std::uint8_t> values;
+    for (const Reply &reply : exchange(bytes, 2 * kMonitorLine.frameCycles()))
+        values.push_back(reply.value);
+    return values;
 }
 
 std::vector<std::uint8_t> MonitorSession::burn(std::uint16_t address, const std::vector<std::uint8_t> &data,

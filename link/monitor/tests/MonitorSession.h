@@ -27,8 +27,17 @@ public:
     // Uploads and runs the start-up to the command loop.
     void start();
 
-    // Sends bytes back to back and returns what the board sent until two character times
-    // after the last one arrived (the longest a reply to a read takes).
+    // One byte the board sent, and the E cycles from the end of the host's last stop bit to
+    // the start of this byte.
+    struct Reply {
+        std::uint8_t value;
+        std::uint64_t after;
+    };
+    // Sends bytes back to back and returns what the board sent until `cycles` after the last
+    // one arrived.
+    std::vector<Reply> exchange(const std::vector<std::uint8_t> &bytes, std::uint64_t cycles);
+    // The same until two character times after the last byte (the longest a reply to a read
+    // takes), without the timing.
     std::vector<std::uint8_t> send(const std::vector<std::uint8_t> &bytes);
     // A CmdBurn frame, each data byte only after the echo of the one before (as the host
     // does); returns the echoes. `echoDelays` gets, per byte, the E cycles from the end of

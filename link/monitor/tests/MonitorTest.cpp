@@ -10,6 +10,9 @@
 
 namespace {
 
+// Far longer than any answer takes: a burned byte's echo comes after about 42,000 cycles.
+constexpr std::uint64_t kReplyCycles = 100'000;
+
 std::vector<std::uint8_t> monitorBytes()
 {
     return {MonitorCode.begin(), MonitorCode.end()};
@@ -36,7 +39,10 @@ TEST(Monitor, IsEchoedThroughTheBootstrapAndAnswersReads)
     MonitorSession session(withConfig(0x0D));
     EXPECT_EQ(session.upload(), monitorBytes());
     session.start();
-    EXPECT_EQ(session.read(0x103F), 0x0D);
+    const auto config = session.exchange(frame(CmdRead, 0x103F), kReplyCycles);
+    ASSERT_EQ(config.size(), 1u);
+    EXPECT_EQ(config[0].value, 0x0D);
+    EXPECT_LT(config[0].after, 1000u) << "a read is answered within a character time";
     EXPECT_EQ(session.read(0x0000), 0x8E);
 }
 
@@ -47,7 +53,7 @@ bool underEeprom(std::size_t extramOffset)
     return extramOffset >= 0x3600 && extramOffset < 0x3800;
 }
 
-TEST(Monitor, StartUpClearsTheExternalRam)
+TEST(Monitor, StartUpClearsTheExternalRamAndSwitchesToExpandedMode)
 {
     MonitorSession session;
     session.upload();
@@ -55,7 +61,10 @@ TEST(Monitor, StartUpClearsTheExternalRam)
     ASSERT_TRUE(std::any_of(powerOn.begin(), powerOn.end(), [](std::uint8_t b) { return b != 0; }))
         << "the board should power up with random external RAM";
     session.runToAddress(monitorSymbols().at("command"));
-    const auto cleared = session.board().snapshot().extram;
+    const BoardSnapshot started = session.board().snapshot();
+    EXPECT_EQ(started.mode, "expanded");
+    EXPECT_EQ(session.board().chip().read(0x1001, session.board().cycles()), 0x80);
+    const auto &cleared = started.extram;
     for (std::size_t offset = 0; offset < cleared.size(); ++offset) {
         if (!underEeprom(offset)) {
             ASSERT_EQ(cleared[offset], 0) << "at 0x" << std::hex << 0x8000 + offset;
@@ -67,14 +76,18 @@ TEST(Monitor, StartUpClearsTheExternalRam)
     EXPECT_EQ(session.read(0xFFFF), 0x00);
 }
 
-TEST(Monitor, WriteOfOneByteStoresItAndAnswersNothing)
+TEST(Monitor, WriteStoresTheBytesAndAnswersNothing)
 {
     MonitorSession session;
     session.start();
     EXPECT_TRUE(session.send(frame(CmdWrite, 0x9000, {0xA5})).empty());
+    EXPECT_TRUE(session.send(frame(CmdWrite, 0x8000, {0xDE, 0xAD, 0x42})).empty());
+    EXPECT_TRUE(session.exchange(frame(CmdWrite, 0xB600, {0x00}), kReplyCycles).empty()) << "RAM writes do not burn";
     const auto extram = session.board().snapshot().extram;
     EXPECT_EQ(extram[0x1000], 0xA5);
     EXPECT_EQ(extram[0x1001], 0x00);
+    EXPECT_EQ(std::vector<std::uint8_t>(extram.begin(), extram.begin() + 4),
+              (std::vector<std::uint8_t>{0xDE, 0xAD, 0x42, 0x00}));
     EXPECT_EQ(session.read(0x9000), 0xA5);
 }
 
@@ -103,7 +116,11 @@ TEST(Monitor, BurnOfConfigProgramsItAndEchoesOnce)
 {
     MonitorSession session(withConfig(0x0F));
     session.start();
-    EXPECT_EQ(session.burn(0x103F, {0x0D}), std::vector<std::uint8_t>{0x0D});
+    EXPECT_EQ(session.read(0x103F), 0x0F);
+    std::vector<std::uint64_t> echoDelays;
+    EXPECT_EQ(session.burn(0x103F, {0x0D}, &echoDelays), std::vector<std::uint8_t>{0x0D});
+    ASSERT_EQ(echoDelays.size(), 1u);
+    EXPECT_GE(echoDelays[0], 2 * Eeprom::kPulseCycles) << "an erase and a programming, each held for 10 ms";
     EXPECT_EQ(session.board().snapshot().config, 0x0D);
     EXPECT_EQ(session.read(0x103F), 0x0D);
 }
@@ -112,6 +129,11 @@ TEST(Monitor, BurnErasesThenProgramsEveryByte)
 {
     MonitorSession session;
     session.start();
+    // As a download burns: the echo of each byte before the next is sent.
+    EXPECT_EQ(session.burn(0xB600, {0x5A, 0xA5}), (std::vector<std::uint8_t>{0x5A, 0xA5}));
+    const auto burned = session.board().snapshot().eeprom;
+    EXPECT_EQ(std::vector<std::uint8_t>(burned.begin(), burned.begin() + 3),
+              (std::vector<std::uint8_t>{0x5A, 0xA5, 0xFF}));
     // The second burn needs bits set that the first cleared: only an erase that took, followed
     // by a programming that took, leaves the new values.
     const std::vector<std::uint8_t> first = {0x0F, 0xF0, 0x00, 0xFF, 0x5A};

@@ -1,5 +1,6 @@
 #pragma once
-// Reading and replacing a small file as a whole, with plain POSIX calls.
+// Reading and replacing a small file as a whole, with plain POSIX calls: the settings file and
+// the virtual board's state and dump files.
 #include <optional>
 #include <string>
 
@@ -7,8 +8,9 @@
 // be read (a writer must then leave it alone rather than replace what it could not see).
 std::optional<std::string> readWholeFile(const std::string &path);
 
-// Writes the text to a new file in the same folder, flushes it to the disk and renames it over
-// the path, so that a crash at any point leaves either the old file or the new one. An
+// Writes the text to a new file in the same folder, flushes it to the disk, renames it over
+// the path and flushes the folder, so that a crash at any point leaves either the old file or
+// the new one, and a true result means the new one will still be there after a power cut. An
 // existing file keeps its permission bits. False when any step fails; the temporary file is
-// then removed.
+// then gone.
 bool replaceFileAtomically(const std::string &path, const std::string &text);

@@ -1,49 +1,15 @@
-#include "settings/WholeFile.h"
+#include "base/WholeFile.h"
+
+#include "base/FileDescriptor.h"
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-    // Closes now and tells whether the close succeeded (it can report a failed write-back).
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, const std::string &text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // A name no other writer uses at the same moment: this process's id and a counter.
 std::string temporaryNameFor(const std::string &path)
@@ -52,12 +18,22 @@ std::string temporaryNameFor(const std::string &path)
     return path + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
 }
 
+// The rename is an entry of the folder: only once the folder is on the disk does the new file
+// stay after a power cut. A file system that cannot sync a folder says EINVAL; it keeps its
+// entries in order by other means, so that is no failure.
+bool syncFolderOf(const std::string &path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const FileDescriptor handle(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return handle.valid() && (::fsync(handle.get()) == 0 || errno == EINVAL);
+}
+
 }  // namespace
 
 std::optional<std::string> readWholeFile(const std::string &path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
         return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
     std::string text;
     char buffer[4096];
@@ -77,15 +53,14 @@ bool replaceFileAtomically(const std::string &path, const std::string &text)
 {
     const std::string temporary = temporaryNameFor(path);
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (file.get() < 0)
+    if (!file.valid())
         return false;
     struct stat existing {};
     const bool keepMode = ::stat(path.c_str(), &existing) == 0;
-    const bool written = writeAll(file.get(), text) &&
+    const bool renamed = writeAll(file.get(), text.data(), text.size()) &&
                          (!keepMode || ::fchmod(file.get(), existing.st_mode & 07777) == 0) &&
-                         ::fsync(file.get()) == 0 && file.close() &&
-                         ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written)
+                         ::fsync(file.get()) == 0 && file.close() && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!renamed)
         ::unlink(temporary.c_str());
-    return written;
+    return renamed && syncFolderOf(path);
 }

@@ -1,0 +1,46 @@
+#include "settings/DownloadSettings.h"
+
+#include "base/RangeCheck.h"
+
+namespace {
+
+std::string comName(std::uint16_t port)
+{
+    return "COM" + std::to_string(port);
+}
+
+}  // namespace
+
+TDownloadSettings TDownloadSettings::Load(const TIniFile &ini)
+{
+    TDownloadSettings settings;
+    settings.Port = ini.ReadInteger(kSection, kPortKey, kDefaultPort);
+    settings.ConfigReg = ini.ReadInteger(kSection, kConfigRegKey, kDefaultConfigReg);
+    for (std::uint16_t port = 1; port <= kLastComPort; ++port)
+        settings.ComDevices[port - 1] = ini.ReadString(kPortsSection, comName(port), "");
+    return settings;
+}
+
+void TDownloadSettings::Save(TIniFile &ini) const
+{
+    ini.WriteInteger(kSection, kPortKey, Port);
+    ini.WriteInteger(kSection, kConfigRegKey, ConfigReg);
+}
+
+std::uint8_t TDownloadSettings::CheckedConfigReg() const
+{
+    return rangeChecked<std::uint8_t>(ConfigReg);
+}
+
+std::uint16_t TDownloadSettings::ComPort() const
+{
+    return IsComPort(Port) ? static_cast<std::uint16_t>(Port) : 0;
+}
+
+std::string TDownloadSettings::DevicePathFor(std::uint16_t port) const
+{
+    if (!IsComPort(port))
+        return {};
+    const std::string &mapped = ComDevices[port - 1];
+    return mapped.empty() ? "/dev/ttyS" + std::to_string(port - 1) : mapped;
+}

@@ -1,0 +1,108 @@
+// What a download takes from the settings file: the values as stored, the rules that judge
+// them, and a save that writes the two values and nothing else.
+#include "base/Exception.h"
+#include "settings/DownloadSettings.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class DownloadSettingsTest : public testing::Test {
+protected:
+    TDownloadSettings load(const std::string &text) const
+    {
+        folder_.write("Tarn_XP.ini", text);
+        return TDownloadSettings::Load(ini_);
+    }
+
+    ScratchFolder folder_;
+    TIniFile ini_{folder_.file("Tarn_XP.ini")};
+};
+
+TEST_F(DownloadSettingsTest, NoFileGivesTheDefaults)
+{
+    const TDownloadSettings settings = TDownloadSettings::Load(ini_);
+    EXPECT_EQ(settings.Port, 1);
+    EXPECT_EQ(settings.ComPort(), 1);
+    EXPECT_EQ(settings.ConfigReg, 12);
+    EXPECT_EQ(settings.CheckedConfigReg(), 0x0C);
+    for (std::uint16_t port = 1; port <= 9; ++port)
+        EXPECT_EQ(settings.DevicePathFor(port), "/dev/ttyS" + std::to_string(port - 1));
+}
+
+struct StoredCase {
+    const char *file;
+    int port;                  // as stored
+    std::uint16_t comPort;     // what the command line opens
+    int configReg;             // as stored
+    std::optional<int> config; // the checked value; nothing: "Range check error"
+};
+
+TEST_F(DownloadSettingsTest, StoredValuesAreKeptAsTheyAreAndJudgedWhenUsed)
+{
+    const StoredCase cases[] = {
+        {"[Settings]\nPort=4\nConfigReg=255\n", 4, 4, 255, 255},
+        {"[Settings]\nPort=9\nConfigReg=0\n", 9, 9, 0, 0},
+        {"[Settings]\nPort=$3\nConfigReg=0x1F\n", 3, 3, 31, 31},
+        {"[Settings]\nPort=0\nConfigReg=256\n", 0, 0, 256, std::nullopt},
+        {"[Settings]\nPort=10\nConfigReg=-1\n", 10, 0, -1, std::nullopt},
+        {"[Settings]\nPort=-1\nConfigReg=1F\n", -1, 0, 12, 12},
+        {"[Settings]\nPort=\nConfigReg=\n", 1, 1, 12, 12},
+    };
+    for (const StoredCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        const TDownloadSettings settings = load(c.file);
+        EXPECT_EQ(settings.Port, c.port);
+        EXPECT_EQ(settings.ComPort(), c.comPort);
+        EXPECT_EQ(settings.ConfigReg, c.configReg);
+        if (c.config) {
+            EXPECT_EQ(settings.CheckedConfigReg(), *c.config);
+        } else {
+            try {
+                settings.CheckedConfigReg();
+                ADD_FAILURE() << "no range error";
+            } catch (const ERangeError &error) {
+                EXPECT_STREQ(error.what(), "Range check error");
+            }
+        }
+    }
+}
+
+TEST_F(DownloadSettingsTest, ComMapNamesTheDevicesOfComOneToNineOnly)
+{
+    const TDownloadSettings settings =
+        load("[Ports]\nCOM3=/dev/ttyUSB0\nCOM1=\ncom9 = /dev/serial/by-id/usb-x \nCOM0=/dev/a\nCOM10=/dev/b\n");
+    EXPECT_EQ(settings.DevicePathFor(3), "/dev/ttyUSB0");
+    EXPECT_EQ(settings.DevicePathFor(1), "/dev/ttyS0");
+    EXPECT_EQ(settings.DevicePathFor(2), "/dev/ttyS1");
+    EXPECT_EQ(settings.DevicePathFor(9), "/dev/serial/by-id/usb-x");
+    EXPECT_EQ(settings.DevicePathFor(0), "");
+    EXPECT_EQ(settings.DevicePathFor(10), "");
+}
+
+TEST_F(DownloadSettingsTest, SaveWritesPortThenConfigRegAndKeepsEveryOtherLine)
+{
+    TDownloadSettings settings = load("; bench\n[Ports]\nCOM1=/dev/ttyUSB0\n[Settings]\nTheme=dark\n");
+    settings.Port = 0;
+    settings.ConfigReg = 255;
+    settings.ComDevices[1] = "/dev/ttyACM0";  // the map is the user's to write
+    settings.Save(ini_);
+    EXPECT_EQ(folder_.read("Tarn_XP.ini"),
+              "; bench\n[Ports]\nCOM1=/dev/ttyUSB0\n[Settings]\nTheme=dark\nPort=0\nConfigReg=255\n");
+}
+
+TEST_F(DownloadSettingsTest, SaveThatCannotWriteNamesTheFile)
+{
+    TIniFile gone(folder_.file("gone/Tarn_XP.ini"));
+    try {
+        TDownloadSettings().Save(gone);
+        ADD_FAILURE() << "no error";
+    } catch (const EIniFileException &error) {
+        EXPECT_EQ(error.what(), "Unable to write to " + folder_.file("gone/Tarn_XP.ini"));
+    }
+}
+
+}  // namespace
