@@ -3,19 +3,18 @@
 // download closes the port, and what it sends read through `quillon-cli terminal`.
 #include "examples/ExamplePrograms.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <optional>
+#include <sstream>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 constexpr auto kStartTimeout = 5s;
 // Generous: the board runs in real time, on a machine that may be busy.
@@ -31,18 +30,9 @@ class ExamplesOnTheBoard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("quillon-examples-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-        link = (folder / "board.tty").string();
         board.emplace(std::vector<std::string>{QUILLON_BOARD, "--link", link, "--auto-run", "--trace",
-                                               (folder / "trace").string()});
+                                               folder.file("trace")});
         ASSERT_FALSE(board->firstLine(kStartTimeout).empty());
-    }
-    void TearDown() override
-    {
-        board.reset();
-        fs::remove_all(folder);
     }
 
     // Downloads (or burns) a file with the CONFIG value given; the board powers up into the
@@ -59,9 +49,9 @@ protected:
         return argv;
     }
 
-    fs::path folder;
-    std::string link;
-    std::optional<ChildProcess> board;
+    ScratchFolder folder;
+    std::string link = folder.file("board.tty");
+    std::optional<ChildProcess> board;  // before the folder goes, the board goes
 };
 
 // The program's output lines until one holds `wanted` or the deadline passes, all of them.
@@ -129,7 +119,7 @@ TEST_F(ExamplesOnTheBoard, TickSendsACountEverySecondAndTogglesPa6)
     // PA6 changes every 244 real-time interrupts of 2^13 cycles: 0.999424 s on the board's clock.
     board->signal(SIGTERM);
     ASSERT_EQ(board->exitCode(kExitTimeout), 0);
-    std::ifstream trace(folder / "trace");
+    std::istringstream trace(folder.read("trace"));
     std::vector<std::pair<double, std::string>> pins;
     double seconds = 0;
     std::string what, value;
