@@ -1,48 +1,24 @@
-; For board_cpu_use.py: a program that never waits, so the board can skip nothing. It fills a
-; buffer in external RAM, sums it with a call per byte, multiplies and divides, over and over.
+; For board_cpu_use.py: a program that never waits, so the board can skip nothing: the CPU
+; benchmark's mix (cpu_mix.s), with its buffer in the board's external RAM and its stack in
+; internal RAM, and the vector table that starts it. It turns the SCI on at 9600 baud first,
+; as most programs do, so that the board keeps close watch on the line.
 
         .include "RegisterMap.inc"
+        .include "SciPolling.inc"
 
-        .equ    LENGTH, 128
+        .equ    BUFFER, 0x9000
+        .equ    STACK_TOP, 0x00FF
 
         .section .text
-        .globl  _start
-_start:
-        lds     #0x00FF
-again:
-        ldx     #buffer
-        ldab    #LENGTH
-fill:
-        stab    0,x
-        inx
-        decb
-        bne     fill
-        ldx     #buffer
-        clra
-        ldy     #LENGTH
-sum:
-        bsr     add_byte
-        inx
-        dey
-        bne     sum
-        tab
-        mul
-        ldx     #7
-        idiv
-        std     result
-        bra     again
+        .globl  begin
+begin:
+        sci_on_9600
+        jmp     _start
 
-add_byte:
-        adda    0,x
-        rts
-
-result:
-        .word   0
-buffer:
-        .space  LENGTH
+        .include "cpu_mix.s"
 
         .section .vectors
         .rept   20
-        .word   _start          ; 0xFFD6-0xFFFC: anything unexpected starts over
+        .word   begin           ; 0xFFD6-0xFFFC: anything unexpected starts over
         .endr
-        .word   _start          ; 0xFFFE: reset
+        .word   begin           ; 0xFFFE: reset

@@ -5,6 +5,16 @@
 
 using namespace hc11;
 
+// A maskable interrupt source: its vector, the PSEL code that moves it to the top of the
+// priorities, and what asks for it.
+enum class Asker : std::uint8_t { IrqPin, Timer1, Timer2, Nothing, Sci };
+struct MaskableSource {
+    std::uint16_t vector;
+    std::uint8_t psel;
+    Asker asker;
+    std::uint8_t flag;  // the flag in TFLG1 or TFLG2, for the timer's sources
+};
+
 namespace {
 // HPRIO after reset: special bootstrap mode (RBOOT, SMOD) or normal expanded mode (MDA), and
 // PSEL = 0101 either way.
@@ -28,18 +38,19 @@ constexpr std::uint8_t kPortDPins = 0x3F;
 // A/D input levels that a read of PORTE sees as 1.
 constexpr std::uint8_t kDigitalHigh = 0x80;
 
-// The maskable interrupt sources in their fixed priority order, with the PSEL code that moves
-// each one to the top (0101 is reserved and leaves IRQ there).
-struct MaskableSource {
-    std::uint16_t vector;
-    std::uint8_t psel;
+// The maskable sources in their fixed priority order (PSEL 0101 is reserved and leaves IRQ on
+// top).
+constexpr MaskableSource kMaskableSources[] = {
+    {0xFFF2, 0x6, Asker::IrqPin, 0},      {0xFFF0, 0x7, Asker::Timer2, RTIF},   // IRQ, RTI
+    {0xFFEE, 0x8, Asker::Timer1, IC1F},   {0xFFEC, 0x9, Asker::Timer1, IC2F},   // input captures
+    {0xFFEA, 0xA, Asker::Timer1, IC3F},   {0xFFE8, 0xB, Asker::Timer1, OC1F},   // output compares
+    {0xFFE6, 0xC, Asker::Timer1, OC2F},   {0xFFE4, 0xD, Asker::Timer1, OC3F},
+    {0xFFE2, 0xE, Asker::Timer1, OC4F},   {0xFFE0, 0xF, Asker::Timer1, I4O5F},
+    {0xFFDE, 0x0, Asker::Timer2, TOF},    {0xFFDC, 0x1, Asker::Timer2, PAOVF},  // overflow, pulse acc.
+    {0xFFDA, 0x2, Asker::Timer2, PAIF},   {0xFFD8, 0x3, Asker::Nothing, 0},     // the SPI: not modelled
+    {0xFFD6, 0x4, Asker::Sci, 0},
 };
-enum SourceIndex { Irq, Rti, Ic1, Ic2, Ic3, Oc1, Oc2, Oc3, Oc4, I4o5, Tof, Paov, Pai, Spi, SciSystem, kSources };
-constexpr MaskableSource kMaskableSources[kSources] = {
-    {0xFFF2, 0x6}, {0xFFF0, 0x7}, {0xFFEE, 0x8}, {0xFFEC, 0x9}, {0xFFEA, 0xA},
-    {0xFFE8, 0xB}, {0xFFE6, 0xC}, {0xFFE4, 0xD}, {0xFFE2, 0xE}, {0xFFE0, 0xF},
-    {0xFFDE, 0x0}, {0xFFDC, 0x1}, {0xFFDA, 0x2}, {0xFFD8, 0x3}, {0xFFD6, 0x4},
-};
+constexpr std::uint8_t kIrqPsel = 0x6;
 constexpr std::uint8_t kReservedPsel = 0x5;
 
 void earliest(std::optional<std::uint64_t> &best, std::optional<std::uint64_t> candidate)
@@ -340,35 +351,28 @@ std::optional<std::uint64_t> Chip::nextWake() const
     return best;
 }
 
+bool Chip::requests(const MaskableSource &source) const
+{
+    switch (source.asker) {
+    case Asker::IrqPin: return irqLow_;
+    case Asker::Timer1: return timer_.requests1() & source.flag;
+    case Asker::Timer2: return timer_.requests2() & source.flag;
+    case Asker::Sci: return sci_.interruptRequested();
+    case Asker::Nothing: return false;
+    }
+    return false;
+}
+
 std::optional<std::uint16_t> Chip::pendingMaskable() const
 {
-    const std::uint8_t timer1 = timer_.requests1();
-    const std::uint8_t timer2 = timer_.requests2();
-    bool requested[kSources] = {};
-    requested[Irq] = irqLow_;
-    requested[Rti] = timer2 & RTIF;
-    requested[Ic1] = timer1 & IC1F;
-    requested[Ic2] = timer1 & IC2F;
-    requested[Ic3] = timer1 & IC3F;
-    requested[Oc1] = timer1 & OC1F;
-    requested[Oc2] = timer1 & OC2F;
-    requested[Oc3] = timer1 & OC3F;
-    requested[Oc4] = timer1 & OC4F;
-    requested[I4o5] = timer1 & I4O5F;
-    requested[Tof] = timer2 & TOF;
-    requested[Paov] = timer2 & PAOVF;
-    requested[Pai] = timer2 & PAIF;
-    requested[Spi] = false;  // the SPI is not modelled
-    requested[SciSystem] = sci_.interruptRequested();
-
     std::uint8_t elevated = hprio_ & (PSEL3 | PSEL2 | PSEL1 | PSEL0);
     if (elevated == kReservedPsel)
-        elevated = kMaskableSources[Irq].psel;
-    for (unsigned source = 0; source < kSources; ++source)
-        if (kMaskableSources[source].psel == elevated && requested[source])
-            return kMaskableSources[source].vector;
-    for (unsigned source = 0; source < kSources; ++source)
-        if (requested[source])
-            return kMaskableSources[source].vector;
+        elevated = kIrqPsel;
+    for (const MaskableSource &source : kMaskableSources)
+        if (source.psel == elevated && requests(source))
+            return source.vector;
+    for (const MaskableSource &source : kMaskableSources)
+        if (requests(source))
+            return source.vector;
     return std::nullopt;
 }

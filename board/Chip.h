@@ -45,6 +45,8 @@ enum class ChipMode { SingleChip, Expanded, Bootstrap, SpecialTest };
 
 std::string modeName(ChipMode mode);
 
+struct MaskableSource;
+
 class Chip : public Bus {
 public:
     static constexpr std::uint16_t kRamSize = 0x100;
@@ -146,6 +148,7 @@ private:
     void writeHprio(std::uint8_t value);
     void writeOption(std::uint8_t value, std::uint64_t cycle);
     void portDMayHaveChanged(std::uint64_t cycle);
+    bool requests(const MaskableSource &source) const;
     bool eepromInMap() const { return !followsConfig_ || (configAtReset_ & hc11::EEON); }
     bool romInMap(std::uint16_t address) const
     {

@@ -14,11 +14,18 @@
 #include <unistd.h>
 
 namespace {
-// While the loaded program computes, the board catches up with the wall clock this often.
-// Shorter than a character at 9600 baud: a byte the program starts sending is then found
+// While the loaded program computes, the board catches up with the wall clock in slices. With
+// the SCI's transmitter on, a slice is nine tenths of a character at the SCI's rate (0.94 ms at
+// 9600 baud), though never under 0.5 ms: a byte the program starts sending is then found
 // before its last bit is due, so it reaches the host on time (a burn waits for every echo).
-constexpr std::chrono::microseconds kRunSlice{500};
-constexpr std::uint64_t kRunSliceCycles = kEClockHz * kRunSlice.count() / 1'000'000;
+// With the transmitter off nothing the program does can reach the host, so it computes in
+// longer slices, which keeps a board that runs flat out cheap; only the first bytes after the
+// program turns the transmitter on can then be late, by a slice at most.
+constexpr std::uint64_t kSliceTenthsOfACharacter = 9;
+constexpr std::chrono::microseconds kShortestRunSlice{500};
+constexpr std::chrono::microseconds kQuietRunSlice{5000};
+constexpr std::uint64_t kShortestRunSliceCycles = kEClockHz * kShortestRunSlice.count() / 1'000'000;
+constexpr std::uint64_t kQuietRunSliceCycles = kEClockHz * kQuietRunSlice.count() / 1'000'000;
 // How much the host may have written that we take in one go.
 constexpr std::size_t kReadChunk = 256;
 // What the host sends to start a download: the bootstrap start byte, at the bootstrap's speed.
@@ -272,6 +279,15 @@ void VirtualBoardRunner::takeFromHost(const LineSettings &hostLine)
     }
 }
 
+std::uint64_t VirtualBoardRunner::runSlice() const
+{
+    const Sci &sci = board_.chip().sci();
+    if (!sci.transmitterEnabled())
+        return kQuietRunSliceCycles;
+    return std::clamp(std::uint64_t{sci.bitCycles()} * kSliceTenthsOfACharacter, kShortestRunSliceCycles,
+                      kQuietRunSliceCycles);
+}
+
 bool VirtualBoardRunner::isBootstrapRequest(std::uint8_t value, const LineSettings &hostLine) const
 {
     return options_.autoRun && board_.poweredUp() && value == kBootstrapStartByte && hostLine.baud == kBootstrapBaud;
@@ -290,7 +306,7 @@ std::optional<std::chrono::nanoseconds> VirtualBoardRunner::sleepTime() const
         consider(toHost_.front().endCycle());
     consider(adapter_.nextPacketCycle());
     if (!board_.idle())
-        consider(board_.cycles() + kRunSliceCycles);
+        consider(board_.cycles() + runSlice());
     if (!next)
         return std::nullopt;
     const std::uint64_t now = wallCycle();

@@ -96,6 +96,7 @@ private:
     void takeFromHost(const LineSettings &hostLine);
     bool isBootstrapRequest(std::uint8_t value, const LineSettings &hostLine) const;
     std::optional<std::chrono::nanoseconds> sleepTime() const;
+    std::uint64_t runSlice() const;
     std::uint64_t wallCycle() const;
     void wake();
 
