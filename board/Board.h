@@ -11,7 +11,10 @@
 // fetch (the manual resolves priority after the decision to stack, so a source that rises
 // during the stacking can win), and the CPU fetches that source's vector. A COP time-out resets
 // the chip; the COP vector is fetched six cycles later (the RESET pin driven low four cycles,
-// sampled two after), at the first instruction boundary from then on.
+// sampled two after), at the first instruction boundary from then on. In the bootstrap session
+// (the pins select bootstrap mode) a COP reset restarts the bootstrap loader.
+// Not modelled: the clocks stopping in STOP (the peripherals run on; only XIRQ, IRQ or a reset
+// end a STOP, and nothing on the board drives XIRQ or IRQ) and the restart delay after it.
 //
 // A typical unpaced test:
 //     Board board;
