@@ -10,6 +10,7 @@ const char *const kBoardUsage =
     "usage: quillon-board [--link PATH] [--config HH] [--state FILE] [--dump FILE] [--trace FILE]\n"
     "                     [--auto-reset | --auto-run] [--latency MS] [--adc CH=VALUE]... [--seed N]\n"
     "                     [--fault FAULT]...\n"
+    "       quillon-board --help\n"
     "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH\n"
     "Prints the pseudo-terminal's path. Lines on standard input: 'reset' (into bootstrap mode,\n"
     "as does SIGHUP), 'power' (power up into the program), 'adc CH VALUE' (what A/D input CH reads).\n"

@@ -5,8 +5,10 @@
 // unexpected error). After a download, --terminal's own codes (see SerialTerminal.h).
 #include "cli/CliCommand.h"
 #include "cli/PortArgument.h"
+#include "cli/PortReport.h"
 #include "cli/SerialTerminal.h"
 #include "download/DownloadFile.h"
+#include "download/PhasePort.h"
 #include "settings/DownloadSettings.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
@@ -154,13 +156,16 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
     std::optional<TCliView> view;
     TPortChoice port;
     try {
-        const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsFilePath()));
+        const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());
         port = portOrSettings(parsed->port, stored);
         const std::uint8_t config = parsed->config ? *parsed->config : stored.CheckedConfigReg();
         view.emplace(port, config, parsed->file, parsed->yes);
         auto mem = std::make_unique<T64k>();
         const TDownloadOutcome outcome = DownloadFile(*view, *mem, burn);
         std::fprintf(outcome == TDownloadOutcome::Downloaded ? stdout : stderr, "%s\n", view->message.c_str());
+        // What stands in the way, and what to do about it, under the message.
+        if (outcome == TDownloadOutcome::Failed && view->message == kCannotOpenPort)
+            std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
         if (outcome != TDownloadOutcome::Downloaded)
             return kExitFailed;
     } catch (const std::exception &failure) {

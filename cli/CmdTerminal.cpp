@@ -63,6 +63,6 @@ int runTerminal(const CliArguments &args)
         std::fprintf(stderr, "usage: quillon-cli terminal [--port P] [--baud N] [--hex]\n");
         return kExitBadArguments;
     }
-    const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsFilePath()));
+    const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());
     return runSerialTerminal(portOrSettings(parsed->port, stored), parsed->baud, parsed->mode);
 }

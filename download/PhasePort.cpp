@@ -13,6 +13,6 @@ void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint16_t bau
     try {
         std::visit([&](const auto &where) { port.Open(where, baud, kByteSize, kNoParity, kOneStopBit); }, choice);
     } catch (const ECom &) {
-        throw EDownload("Cannot Open Port");
+        throw EDownload(kCannotOpenPort);
     }
 }

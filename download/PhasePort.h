@@ -6,5 +6,8 @@
 
 #include <cstdint>
 
+// The message of every failure to open a phase's port.
+inline constexpr char kCannotOpenPort[] = "Cannot Open Port";
+
 // Raises EDownload "Cannot Open Port" whatever the reason the port refused.
 void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint16_t baud);
