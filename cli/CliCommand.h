@@ -18,3 +18,4 @@ int runBurn(const CliArguments &args);         // CmdDownload.cpp
 int runLoad(const CliArguments &args);         // CmdLoad.cpp
 int runMonitor(const CliArguments &args);      // CmdMonitor.cpp
 int runPorts(const CliArguments &args);        // CmdPorts.cpp
+int runTerminal(const CliArguments &args);     // CmdTerminal.cpp

@@ -1,9 +1,12 @@
-// quillon-cli download|burn [--port P] [--config HH] [--yes] FILE: the window's download
-// command without the window. Exit codes: 0 downloaded; 1 the download failed with a message
-// for the user (the file, the board, the port); 2 anything else (bad arguments, a settings
-// value out of range, an unexpected error).
+// quillon-cli download|burn [--port P] [--config HH] [--yes] [--terminal] FILE: the window's
+// download command without the window; with --terminal it then shows what the program sends.
+// Exit codes: 0 downloaded; 1 the download failed with a message for the user (the file, the
+// board, the port); 2 anything else (bad arguments, a settings value out of range, an
+// unexpected error). After a download, --terminal's own codes (see SerialTerminal.h).
 #include "cli/CliCommand.h"
+#include "cli/PortArgument.h"
 #include "cli/PortReport.h"
+#include "cli/SerialTerminal.h"
 #include "download/DownloadFile.h"
 #include "download/PhasePort.h"
 #include "settings/DownloadSettings.h"
@@ -12,7 +15,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -107,25 +109,9 @@ struct TDownloadArgs {
     std::optional<TPortChoice> port;
     std::optional<std::uint8_t> config;
     bool yes = false;
+    bool terminal = false;
     std::string file;
 };
-
-// A COM port number picks that port through the settings' port map; any other number, or one
-// written with a leading zero, is refused; anything else names the device itself (a path, or a
-// link such as the virtual board's).
-std::optional<TPortChoice> parsePort(const std::string &text)
-{
-    if (text.empty())
-        return std::nullopt;
-    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        int number = 0;
-        const bool fits = std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc();
-        if (text[0] != '0' && fits && TDownloadSettings::IsComPort(number))
-            return TPortChoice{static_cast<std::uint16_t>(number)};
-        return std::nullopt;
-    }
-    return TPortChoice{text};
-}
 
 std::optional<std::uint8_t> parseConfig(const std::string &text)
 {
@@ -141,6 +127,8 @@ std::optional<TDownloadArgs> parseArgs(const std::vector<std::string> &args)
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--yes") {
             parsed.yes = true;
+        } else if (args[i] == "--terminal") {
+            parsed.terminal = true;
         } else if (args[i] == "--port" && hasValue) {
             if (!(parsed.port = parsePort(args[++i])))
                 return std::nullopt;
@@ -162,14 +150,14 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
 {
     const auto parsed = parseArgs(args);
     if (!parsed) {
-        std::fprintf(stderr, "usage: quillon-cli %s [--port P] [--config HH] [--yes] FILE\n", name);
+        std::fprintf(stderr, "usage: quillon-cli %s [--port P] [--config HH] [--yes] [--terminal] FILE\n", name);
         return kExitOtherError;
     }
     std::optional<TCliView> view;
+    TPortChoice port;
     try {
-        // A stored port that names no COM port selects none (port 0), which the port refuses.
         const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());
-        const TPortChoice port = parsed->port ? *parsed->port : TPortChoice{stored.ComPort()};
+        port = portOrSettings(parsed->port, stored);
         const std::uint8_t config = parsed->config ? *parsed->config : stored.CheckedConfigReg();
         view.emplace(port, config, parsed->file, parsed->yes);
         auto mem = std::make_unique<T64k>();
@@ -178,13 +166,20 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
         // What stands in the way, and what to do about it, under the message.
         if (outcome == TDownloadOutcome::Failed && view->message == kCannotOpenPort)
             std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
-        return outcome == TDownloadOutcome::Downloaded ? kExitDownloaded : kExitFailed;
+        if (outcome != TDownloadOutcome::Downloaded)
+            return kExitFailed;
     } catch (const std::exception &failure) {
         if (view)
             view->ShowArea(TDownloadArea::Controls);  // ends a progress bar cut short
         std::fprintf(stderr, "%s\n", failure.what());
         return kExitOtherError;
     }
+    if (!parsed->terminal)
+        return kExitDownloaded;
+    std::fflush(stdout);
+    std::fprintf(stderr, "Reset the Quillon to run the program; what it sends at %u baud follows here.\n",
+                 kProgramBaud);
+    return runSerialTerminal(port, kProgramBaud, TerminalText::Mode::Text);
 }
 
 }  // namespace

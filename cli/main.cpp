@@ -12,15 +12,17 @@ namespace {
 
 // Every subcommand, in the order the help lists them: by name.
 constexpr std::array kCommands{
-    CliCommand{"burn", "[--port P] [--config HH] [--yes] FILE", "write an S19 program into the MC68HC11's EEPROM",
-               &runBurn},
-    CliCommand{"download", "[--port P] [--config HH] [--yes] FILE", "write an S19 program into the board's RAM",
-               &runRamDownload},
+    CliCommand{"burn", "[--port P] [--config HH] [--yes] [--terminal] FILE",
+               "write an S19 program into the MC68HC11's EEPROM", &runBurn},
+    CliCommand{"download", "[--port P] [--config HH] [--yes] [--terminal] FILE",
+               "write an S19 program into the board's RAM", &runRamDownload},
     CliCommand{"load", "FILE", "read an S-record file and show the memory image it gives", &runLoad},
     CliCommand{"monitor", "", "write the board monitor's 256 bytes to standard output", &runMonitor},
     CliCommand{"ports", "[--json]",
                "list COM1 to COM9: the device each stands for, what it is, and whether a download could open it",
                &runPorts},
+    CliCommand{"terminal", "[--port P] [--baud N] [--hex]",
+               "show what the board sends and send it what you type; Ctrl-] quits", &runTerminal},
 };
 static_assert(std::ranges::is_sorted(kCommands, {}, [](const CliCommand &c) { return std::string_view(c.name); }));
 

@@ -38,7 +38,8 @@ else
 fi
 cmake -S . -B $build -G Ninja "${options[@]}" "$@" >/dev/null
 
-targets=(quillon-cli hc11_hello hc11_echo)
+examples=(hello tick echo echo-vector)
+targets=(quillon-cli "${examples[@]/#/hc11_}")
 [ $window = yes ] && targets+=(quillon-downloader)
 if [ $tests = yes ]; then
   cmake --build $build
@@ -54,7 +55,7 @@ for program in cli/quillon-cli ui/quillon-downloader; do
   x86_64-w64-mingw32-strip -o "$stage/$(basename $program).exe" "$build/$program.exe"
 done
 sed 's/$/\r/' packaging/windows/README.txt >$stage/README.txt
-cp $build/examples/hello.s19 $build/examples/echo.s19 $stage/examples/
+for example in "${examples[@]}"; do cp $build/examples/$example.s19 $stage/examples/; done
 zip=$PWD/$build/quillon-downloader-windows.zip
 rm -f "$zip"
 (cd $stage && cmake -E tar cf "$zip" --format=zip quillon-downloader.exe quillon-cli.exe README.txt examples)

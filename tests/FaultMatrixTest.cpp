@@ -32,8 +32,10 @@ const std::string kConfig = "0F";
 
 // Host bytes, counted from the start byte: 257 in the bootstrap upload, then the CONFIG read
 // (3), a block header (5) and the block's data from byte 266 on. Board bytes: 256 echoes,
-// the CONFIG reply, then one echo per burned byte from byte 258 on. hello.s19 is one block of
-// 77 bytes at 0x8000, echo.s19 one of 45 bytes at 0xB600.
+// the CONFIG reply, then one echo per burned byte from byte 258 on. echo.s19 is one block of
+// 45 bytes at 0xB600; hello.s19 two, the program at 0x8000 and its reset vector at 0xFFFE.
+// A byte lost in a block is noticed only when the frame after it is the final CONFIG read,
+// so the rows that lose one download echo.s19 into RAM: a single block.
 constexpr const char *kHello = kHelloExample.s19;
 constexpr const char *kEcho = kEchoExample.s19;
 struct FaultRow {
@@ -65,11 +67,11 @@ const FaultRow kRows[] = {
     {"echoCorruptedLastReported", {"corrupt-tx=250"}, "download", kHello, kConfig, 1,
      "Error loading byte #0xFE", true},
     {"echoCorruptedLateIgnored", {"corrupt-tx=251"}, "download", kHello, kConfig, 0, "File downloaded", true},
-    {"byteLostInRamBlock", {"drop-rx=275"}, "download", kHello, kConfig, 1, "Error at Address 0x804D", true},
+    {"byteLostInRamBlock", {"drop-rx=275"}, "download", kEcho, kConfig, 1, "Error at Address 0xB62D", true},
     {"burnAnswerCorrupted", {"corrupt-tx=262"}, "burn", kEcho, kConfig, 1, "Error at Address 0xB604", true},
     // The monitor echoes the CONFIG value as received, not as the cell took it: a CONFIG that
     // cannot be programmed shows only in the final check, one past the last address sent.
-    {"configStuck", {"config-stuck=0F"}, "download", kHello, "0D", 1, "Error at Address 0x804D", false},
+    {"configStuck", {"config-stuck=0F"}, "download", kEcho, "0D", 1, "Error at Address 0xB62D", false},
     // Host byte 266 is the value of the CONFIG programming frame (after the read's 3 bytes
     // and the frame's 5): lost, so the monitor never echoes it.
     {"configProgrammingUnanswered", {"drop-rx=266"}, "download", kHello, "0D", 1,

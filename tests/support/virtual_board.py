@@ -55,9 +55,16 @@ class VirtualBoard:
         self.close()
 
 
-def image_from_binary(path, base):
-    with open(path, "rb") as f:
-        return {base + offset: value for offset, value in enumerate(f.read())}
+def image_from_s19(path):
+    """Every byte the S1 records of a file load, by address: a program with its vectors."""
+    image = {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith("S1"):
+                record = bytes.fromhex(line[2:].strip())
+                address = int.from_bytes(record[1:3], "big")
+                image.update((address + offset, value) for offset, value in enumerate(record[3:-1]))
+    return image
 
 
 def mismatch(memory, image, burn):

@@ -13,7 +13,7 @@ import argparse, os, re, shutil, subprocess, sys, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-from virtual_board import VirtualBoard, image_from_binary, mismatch  # noqa: E402
+from virtual_board import VirtualBoard, image_from_s19, mismatch  # noqa: E402
 from com_ports import PortHolder, wire  # noqa: E402
 
 WINE = os.path.join(HERE, "wine.sh")
@@ -35,8 +35,9 @@ ROWS = [
     Row("burn, from a folder of one's own", "burn", "echo", BOARD_CONFIG, 0, DOWNLOADED, own_folder=True),
     Row("silent board", "download", "hello", BOARD_CONFIG, 1,
         "No communication recieved from Quillon\nWrong port or board mode?", faults=["silent"]),
-    # Host byte 275 is a data byte of hello.s19's one block at 0x8000 (see FaultMatrixTest.cpp).
-    Row("lost byte", "download", "hello", BOARD_CONFIG, 1, "Error at Address 0x804D", faults=["drop-rx=275"]),
+    # Host byte 275 is a data byte of echo.s19's one block at 0xB600, downloaded into RAM: a
+    # single block, so that the final CONFIG read notices the loss (see FaultMatrixTest.cpp).
+    Row("lost byte", "download", "echo", BOARD_CONFIG, 1, "Error at Address 0xB62D", faults=["drop-rx=275"]),
     Row("busy port", "download", "hello", BOARD_CONFIG, 1, "Cannot Open Port", hold=True),
 ]
 
@@ -67,8 +68,7 @@ def own_folder(scratch, example):
 
 def check_memory(board, row):
     memory = board.memory()
-    base = 0xB600 if row.command == "burn" else 0x8000
-    image = image_from_binary(os.path.join(args.examples, f"{row.example}.bin"), base)
+    image = image_from_s19(os.path.join(args.examples, f"{row.example}.s19"))
     problem = mismatch(memory, image, row.command == "burn")
     if problem is None and memory["config"] != row.config:
         problem = f"CONFIG is {memory['config']}, not {row.config}"

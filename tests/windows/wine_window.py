@@ -12,11 +12,14 @@ import argparse, os, shutil, subprocess, sys, tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-from virtual_board import VirtualBoard, image_from_binary, mismatch  # noqa: E402
+from virtual_board import VirtualBoard, image_from_s19, mismatch  # noqa: E402
 from com_ports import wire  # noqa: E402
 
 BOARD_CONFIG = "0F"
 WANTED_CONFIG = 0x0C  # the window's own default
+# Seconds: the driver gives each window a minute to come and ends by itself; this is for a
+# driver stuck in a call to a window that no longer answers.
+DRIVER_BOUND = 240
 
 
 def start_display():
@@ -61,15 +64,19 @@ def main():
             # Linux build's tests (offscreen) must not reach the Windows Qt.
             environment = dict(os.environ, DISPLAY=name)
             environment.pop("QT_QPA_PLATFORM", None)
-            driven = subprocess.run([os.path.join(HERE, "wine.sh"), args.wine_dir, args.driver,
-                                     windows_path(program), windows_path(s19)],
-                                    env=environment, capture_output=True, timeout=180)
-            sys.stdout.write(driven.stdout.decode("utf-8", "replace").replace("\r\n", "\n"))
-            if driven.returncode != 0:
-                problems.append(f"the driver failed ({driven.returncode})")
+            try:
+                driven = subprocess.run([os.path.join(HERE, "wine.sh"), args.wine_dir, args.driver,
+                                         windows_path(program), windows_path(s19)],
+                                        env=environment, capture_output=True, timeout=DRIVER_BOUND)
+                steps, code = driven.stdout, driven.returncode
+            except subprocess.TimeoutExpired as hung:
+                steps, code = hung.stdout or b"", f"still running after {DRIVER_BOUND} s"
+            sys.stdout.write(steps.decode("utf-8", "replace").replace("\r\n", "\n"))
+            if code != 0:
+                problems.append(f"the driver failed ({code})")
             else:
                 memory = board.memory()
-                image = image_from_binary(os.path.join(args.examples, "hello.bin"), 0x8000)
+                image = image_from_s19(s19)
                 problems += filter(None, [mismatch(memory, image, False)])
                 if memory["config"] != f"{WANTED_CONFIG:02X}":
                     problems.append(f"CONFIG is {memory['config']}")
