@@ -6,40 +6,32 @@
 
 #include <windows.h>
 
-namespace {
-
-using TState = TPortDiagnosis::TState;
-
-TPortDiagnosis withState(TState state, std::string error = {})
-{
-    TPortDiagnosis diagnosis;
-    diagnosis.state = state;
-    diagnosis.error = std::move(error);
-    return diagnosis;
-}
-
-}  // namespace
-
 TPortDiagnosis DiagnosePort(const std::string &device, const std::optional<TSerialPortInfo> &)
 {
+    using TState = TPortDiagnosis::TState;
+    TPortDiagnosis diagnosis;
     const HANDLE handle = ::CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            return withState(TState::Missing, systemErrorText(error));
         case ERROR_ACCESS_DENIED:  // what a COM port that another program holds answers
         case ERROR_SHARING_VIOLATION:
-            return withState(TState::Busy);
+            diagnosis.state = TState::Busy;
+            return diagnosis;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            diagnosis.state = TState::Missing;
+            break;
         default:
-            return withState(TState::Unusable, systemErrorText(error));
+            diagnosis.state = TState::Unusable;
         }
+        diagnosis.error = systemErrorText(error);
+        return diagnosis;
     }
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    const bool serial = ::GetCommState(handle, &dcb);
+    diagnosis.state = ::GetCommState(handle, &dcb) ? TState::Free : TState::NotSerial;
     ::CloseHandle(handle);
-    return withState(serial ? TState::Free : TState::NotSerial);
+    return diagnosis;
 }

@@ -10,7 +10,7 @@ expect (link/tests/win32/TestComPorts.h) and runs a command while they stand:
 COM8 and COM9 are the two ends of a null-modem cable, and COM7 is held by another program
 (this one).
 """
-import fcntl, os, pty, select, subprocess, sys, termios, threading, tty
+import fcntl, os, pty, select, shutil, subprocess, sys, tempfile, termios, threading, tty
 
 
 def com_link(wine_dir, number):
@@ -24,6 +24,21 @@ def wire(wine_dir, number, device):
         os.remove(link)
     if device is not None:
         os.symlink(device, link)
+
+
+def run_rows_on_com1(wine_dir, rows, run_row):
+    """Runs run_row(row, scratch) for each row, with a scratch folder of its own, and leaves
+    COM1 wired to nothing after it. Prints how many passed; returns 1 if any failed, else 0."""
+    passed = 0
+    for row in rows:
+        scratch = tempfile.mkdtemp(prefix="quillon-wine-")
+        try:
+            passed += run_row(row, scratch)
+        finally:
+            wire(wine_dir, 1, None)
+            shutil.rmtree(scratch, ignore_errors=True)
+    print(f"{passed} of {len(rows)} rows passed")
+    return 0 if passed == len(rows) else 1
 
 
 class Terminal:

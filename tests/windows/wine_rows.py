@@ -9,12 +9,12 @@ and checks the exit code, the message and how long it took; after a success, the
 memory and CONFIG. One row runs the program from a folder, and on a file, whose names lie
 outside every ANSI code page. Prints one line per row; the exit status is 1 if any failed.
 """
-import argparse, os, re, shutil, subprocess, sys, tempfile, time
+import argparse, os, shutil, subprocess, sys, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from virtual_board import VirtualBoard, image_from_s19, mismatch  # noqa: E402
-from com_ports import PortHolder, wire  # noqa: E402
+from com_ports import PortHolder, run_rows_on_com1  # noqa: E402
 
 WINE = os.path.join(HERE, "wine.sh")
 MESSAGE_BOUND = 15  # seconds: no failure may take longer to reach the user
@@ -126,16 +126,7 @@ def main():
     parser.add_argument("--examples", required=True)
     global args
     args = parser.parse_args()
-    passed = 0
-    for row in ROWS:
-        scratch = tempfile.mkdtemp(prefix="quillon-wine-")
-        try:
-            passed += run_row(row, scratch)
-        finally:
-            wire(args.wine_dir, 1, None)
-            shutil.rmtree(scratch, ignore_errors=True)
-    print(f"{passed} of {len(ROWS)} rows passed")
-    return 0 if passed == len(ROWS) else 1
+    return run_rows_on_com1(args.wine_dir, ROWS, run_row)
 
 
 if __name__ == "__main__":

@@ -12,12 +12,12 @@ On a console Wine draws the screen with escape sequences and writes a space as a
 so what the console shows is compared with escape sequences and spaces taken out (Wine only:
 a Windows console is read by its screen buffer, not as a stream).
 """
-import argparse, os, pty, re, select, shutil, subprocess, sys, tempfile, time
+import argparse, os, pty, re, select, subprocess, sys, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from virtual_board import VirtualBoard  # noqa: E402
-from com_ports import wire  # noqa: E402
+from com_ports import run_rows_on_com1  # noqa: E402
 
 WINE = os.path.join(HERE, "wine.sh")
 ANSWER_BOUND = 20  # seconds: Wine's start, the download and the board's answer
@@ -142,16 +142,7 @@ def main():
         parser.add_argument(option, required=True)
     global args
     args = parser.parse_args()
-    passed = 0
-    for row in ROWS:
-        scratch = tempfile.mkdtemp(prefix="quillon-wine-terminal-")
-        try:
-            passed += run_row(row, scratch)
-        finally:
-            wire(args.wine_dir, 1, None)
-            shutil.rmtree(scratch, ignore_errors=True)
-    print(f"{passed} of {len(ROWS)} rows passed")
-    return 0 if passed == len(ROWS) else 1
+    return run_rows_on_com1(args.wine_dir, ROWS, run_row)
 
 
 if __name__ == "__main__":
