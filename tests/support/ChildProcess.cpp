@@ -112,12 +112,32 @@ RunResult runToEnd(const std::vector<std::string> &argv, const std::string &stdi
     return result;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string> &argv)
+ChildProcess::ChildProcess(const std::vector<std::string> &argv, StdinKind stdinKind)
 {
-    Pipe in, out;
-    pid_ = spawn(argv, in.read.get(), out.write.get(), out.write.get());
-    stdin_ = std::move(in.write);
+    Pipe out;
+    if (stdinKind == StdinKind::Terminal) {
+        int master = -1, slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+        stdin_.reset(master);
+        terminal_.reset(slave);
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        fcntl(slave, F_SETFD, FD_CLOEXEC);
+        pid_ = spawn(argv, slave, out.write.get(), out.write.get());
+    } else {
+        Pipe in;
+        pid_ = spawn(argv, in.read.get(), out.write.get(), out.write.get());
+        stdin_ = std::move(in.write);
+    }
     stdout_ = std::move(out.read);
+}
+
+termios ChildProcess::terminalMode() const
+{
+    termios mode{};
+    if (tcgetattr(terminal_.get(), &mode) != 0)
+        throw std::runtime_error("the program's input is no terminal");
+    return mode;
 }
 
 ChildProcess::~ChildProcess()
