@@ -9,7 +9,7 @@
 const char *const kBoardUsage =
     "usage: quillon-board [--link PATH] [--config HH] [--state FILE] [--dump FILE] [--trace FILE]\n"
     "                     [--auto-reset] [--latency MS] [--seed N] [--fault FAULT]...\n"
-    "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH\n"
+    "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH eeprom-dead\n"
     "Prints the pseudo-terminal's path. Reset into bootstrap mode: SIGHUP or a line 'reset' on\n"
     "standard input.\n"
     "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n";
@@ -53,6 +53,8 @@ void parseFault(const std::string &fault, BoardFaults &faults)
         faults.dropRx = parseCount(value, "drop-rx index");
     else if (name == "unplug")
         faults.unplugAfterRx = parseCount(value, "unplug index");
+    else if (name == "eeprom-dead" && equals == std::string::npos)
+        faults.eepromDead = true;
     else if (name == "config-stuck")
         faults.configStuck = parseHexByte(value, "config-stuck value");
     else

@@ -30,7 +30,10 @@ public:
     static constexpr std::uint16_t kExternalBase = 0x8000;
     static constexpr std::size_t kExternalSize = 0x8000;
 
-    explicit Chip(std::optional<std::uint8_t> configStuck = std::nullopt) : eeprom_(configStuck) {}
+    explicit Chip(std::optional<std::uint8_t> configStuck = std::nullopt, bool eepromDead = false)
+        : eeprom_(configStuck, eepromDead)
+    {
+    }
 
     // Power on in special bootstrap mode: RAM and external RAM hold random bytes, then as reset.
     void powerOn(std::uint64_t cycle, std::mt19937 &random);
