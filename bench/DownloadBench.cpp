@@ -73,6 +73,7 @@ public:
     void ShowArea(TDownloadArea) override {}
     std::optional<std::string> ChooseFile() override { return std::nullopt; }
     bool ConfirmReady(const std::string &) override { return true; }
+    bool SendDespite(const std::vector<std::string> &) override { return true; }
     void ShowMessage(const std::string &) override {}
     const TTimingGauge &Program() const { return programGauge_; }
 
