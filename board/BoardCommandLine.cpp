@@ -9,6 +9,7 @@
 const char *const kBoardUsage =
     "usage: quillon-board [--link PATH] [--config HH] [--state FILE] [--dump FILE] [--trace FILE]\n"
     "                     [--auto-reset] [--latency MS] [--seed N] [--fault FAULT]...\n"
+    "       quillon-board --help\n"
     "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH eeprom-dead\n"
     "Prints the pseudo-terminal's path. Reset into bootstrap mode: SIGHUP or a line 'reset' on\n"
     "standard input.\n"

@@ -4,13 +4,22 @@
 #include "board/BoardCommandLine.h"
 #include "board/BoardProgram.h"
 
+#include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char **argv)
 {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find_if(arguments.begin(), arguments.end(), [](const std::string &a) { return a == "--help" || a == "-h"; }) !=
+        arguments.end()) {
+        std::cout << kBoardUsage;
+        return 0;
+    }
     BoardCommandLine line;
     try {
-        line = parseBoardCommandLine({argv + 1, argv + argc});
+        line = parseBoardCommandLine(arguments);
     } catch (const Exception &error) {
         std::cerr << "quillon-board: " << error.what() << "\n" << kBoardUsage;
         return 2;

@@ -8,7 +8,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDownloadView.h"
 #include "cli/HexArgument.h"
+#include "cli/PortReport.h"
 #include "download/DownloadFile.h"
+#include "download/PhasePort.h"
 #include "link/ByteTranscript.h"
 #include "link/CommCode.h"
 #include "settings/DownloadSettings.h"
@@ -85,8 +87,9 @@ std::optional<TDownloadArgs> parseArgs(const std::vector<std::string> &args)
 }
 
 // The outcome on the terminal: success on stdout; a failure on stderr with what lies under it
-// and where the transcript is; a refused image with its problems.
-int report(const TCliView &view, TDownloadOutcome outcome, const ByteTranscript *transcript)
+// (for a port that would not open, what stands in the way and what to do about it) and where the
+// transcript is; a refused image with its problems.
+int report(const TCliView &view, TDownloadOutcome outcome, const ByteTranscript *transcript, const TPortChoice &port)
 {
     if (outcome == TDownloadOutcome::Downloaded) {
         std::printf("%s\n", view.Message().c_str());
@@ -102,6 +105,8 @@ int report(const TCliView &view, TDownloadOutcome outcome, const ByteTranscript 
     std::fprintf(stderr, "%s\n", view.Message().c_str());
     if (!view.Cause().empty())
         std::fprintf(stderr, "  %s\n", view.Cause().c_str());
+    if (view.Message() == kCannotOpenPort)
+        std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
     if (transcript)
         std::fprintf(stderr, "  the bytes on the line are in %s\n", transcript->path().c_str());
     return kExitFailed;
@@ -118,7 +123,7 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
     std::optional<TCliView> view;
     try {
         // A stored port that names no COM port selects none (port 0), which the port refuses.
-        const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsFilePath()));
+        const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());
         const TPortChoice port = parsed->port ? *parsed->port : TPortChoice{stored.ComPort()};
         const std::uint8_t config = parsed->config ? *parsed->config : stored.CheckedConfigReg();
         view.emplace(TCliDownloadChoices{port, config, parsed->file, parsed->yes, burn, parsed->verify, parsed->force});
@@ -130,7 +135,7 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
             DownloadFile(*view, *mem, TDownloadOptions{burn, parsed->verify, transcript.get()});
         if (transcript)
             transcript->flush();
-        return report(*view, outcome, transcript.get());
+        return report(*view, outcome, transcript.get(), port);
     } catch (const std::exception &failure) {
         if (view)
             view->ShowArea(TDownloadArea::Controls);  // ends a progress bar cut short

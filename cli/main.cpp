@@ -21,7 +21,9 @@ constexpr std::array kCommands{
                "write an S19 program into the board's RAM", &runRamDownload},
     CliCommand{"load", "[--why] FILE", "read an S-record file and show the memory image it gives", &runLoad},
     CliCommand{"monitor", "", "write the board monitor's 256 bytes to standard output", &runMonitor},
-    CliCommand{"ports", "", "list COM1 to COM9: the device each maps to and whether it can be opened", &runPorts},
+    CliCommand{"ports", "[--json]",
+               "list COM1 to COM9: the device each stands for, what it is, and whether a download could open it",
+               &runPorts},
 };
 static_assert(std::ranges::is_sorted(kCommands, {}, [](const CliCommand &c) { return std::string_view(c.name); }));
 

@@ -31,6 +31,6 @@ void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint16_t bau
         cause.Step = TDownloadStep::PortOpen;
         cause.Port = PortChoiceText(choice) + " at " + std::to_string(baud) + " baud";
         cause.PortError = failure.Detailed();
-        throw EDownload("Cannot Open Port", cause);
+        throw EDownload(kCannotOpenPort, cause);
     }
 }

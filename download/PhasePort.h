@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// The message of every failure to open a phase's port.
+inline constexpr char kCannotOpenPort[] = "Cannot Open Port";
+
 // Raises EDownload "Cannot Open Port" whatever the reason the port refused, with the port's
 // own failure as its cause.
 void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint16_t baud);

@@ -3,8 +3,7 @@
 #include "link/LineSettings.h"
 #include "link/LowLatency.h"
 #include "link/PortDevice.h"
-#include "settings/DownloadSettings.h"
-#include "settings/SettingsPath.h"
+#include "link/PortMap.h"
 
 #include <cerrno>
 #include <ctime>
@@ -51,7 +50,9 @@ TCommCode::~TCommCode()
 
 std::string TCommCode::DevicePathFor(std::uint16_t port)
 {
-    return TDownloadSettings::Load(TIniFile(settingsFilePath())).DevicePathFor(port);
+    const TPortMap map = TPortMap::Current();
+    const TComPortMapping *mapping = map.For(port);
+    return mapping ? mapping->device : std::string();
 }
 
 void TCommCode::Open(std::uint16_t port, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,

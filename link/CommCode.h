@@ -74,8 +74,9 @@ public:
     // Runs before every single-byte read and write, so that a window can handle its pending
     // events while a transfer runs; nothing runs when no hook is set.
     static void SetEventHook(std::function<void()> hook);
-    // The device of COM1 to COM9: the settings file's [Ports] COMn entry, or else /dev/ttyS0 to
-    // /dev/ttyS8. Empty for any other number.
+    // The device of COM1 to COM9 as the port map gives it at this moment (link/PortMap.h): the
+    // settings file's [Ports] COMn entry, or else a serial port found on the machine, or else
+    // /dev/ttyS0 to /dev/ttyS8. Empty for any other number.
     static std::string DevicePathFor(std::uint16_t port);
 
 private:

@@ -6,6 +6,8 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-m68hc1x srecord libsrecord-dev libboost-dev
+  libudev-dev umockdev libumockdev-dev
+  util-linux lintian
   xvfb xauth fonts-liberation
 )
 packages+=("$@")  # extra packages a caller needs, e.g. the fuzzing toolchain

@@ -36,11 +36,3 @@ std::uint16_t TDownloadSettings::ComPort() const
 {
     return IsComPort(Port) ? static_cast<std::uint16_t>(Port) : 0;
 }
-
-std::string TDownloadSettings::DevicePathFor(std::uint16_t port) const
-{
-    if (!IsComPort(port))
-        return {};
-    const std::string &mapped = ComDevices[port - 1];
-    return mapped.empty() ? "/dev/ttyS" + std::to_string(port - 1) : mapped;
-}

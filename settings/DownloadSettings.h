@@ -1,7 +1,7 @@
 #pragma once
 // What a download takes from the settings file: the COM port, the wanted CONFIG value and the
-// device behind each COM port number, with the rules for reading, checking and writing them,
-// for the window, the command line and the serial port alike.
+// devices the file names for COM port numbers, with the rules for reading, checking and writing
+// them, for the window, the command line and the serial port alike.
 #include "settings/IniFile.h"
 
 #include <array>
@@ -23,7 +23,8 @@ struct TDownloadSettings {
     int Port = kDefaultPort;
     // The wanted CONFIG value as stored; CheckedConfigReg() is what a download uses.
     int ConfigReg = kDefaultConfigReg;
-    // The device named for COM1 to COM9, empty where the file names none.
+    // The device named for COM1 to COM9, empty where the file names none (link/PortMap.h says
+    // which device such a port stands for then).
     std::array<std::string, kLastComPort> ComDevices;
 
     // The file as it is at this moment. A missing file, section or key, an empty value and
@@ -39,9 +40,6 @@ struct TDownloadSettings {
     std::uint8_t CheckedConfigReg() const;
     // Port when it names COM1 to COM9; otherwise 0, a number that opens no port.
     std::uint16_t ComPort() const;
-    // The device of COM1 to COM9: its entry in the COM map, or else /dev/ttyS0 to /dev/ttyS8.
-    // Empty for any other number.
-    std::string DevicePathFor(std::uint16_t port) const;
 
     static bool IsComPort(int number) { return number >= 1 && number <= kLastComPort; }
 };

@@ -21,9 +21,25 @@ std::string fullPath(const std::string &fileName)
     return absolute.empty() ? fileName : absolute.lexically_normal().string();
 }
 
+// Makes each missing folder on the way, from the top down; a failure shows in the write after.
+void makeFoldersFor(const std::string &fileName)
+{
+    const std::filesystem::path folder = std::filesystem::path(fullPath(fileName)).parent_path();
+    std::filesystem::path made;
+    for (const auto &part : folder) {
+        made /= part;
+        std::error_code error;
+        if (std::filesystem::create_directory(made, error))
+            std::filesystem::permissions(made, std::filesystem::perms::owner_all, error);
+    }
+}
+
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+TIniFile::TIniFile(std::string fileName, bool createsFolder)
+    : fileName_(std::move(fileName)), createsFolder_(createsFolder)
+{
+}
 
 std::string TIniFile::ReadString(const std::string &section, const std::string &key,
                                  const std::string &defaultValue) const
@@ -47,6 +63,8 @@ void TIniFile::WriteString(const std::string &section, const std::string &key, c
     const bool storable = IniDocument::isStorableSection(section) && IniDocument::isStorableKey(key) &&
                           IniDocument::isStorableValue(value);
     // A file that exists but cannot be read is not replaced: its other lines would be lost.
+    if (storable && createsFolder_)
+        makeFoldersFor(fileName_);
     const auto current = storable ? readWholeFile(fileName_) : std::nullopt;
     if (current) {
         IniDocument document(*current);

@@ -14,7 +14,9 @@ public:
 
 class TIniFile {
 public:
-    explicit TIniFile(std::string fileName);
+    // With createsFolder, a write first makes the file's folder and those above it where they
+    // are missing, open to this user alone.
+    explicit TIniFile(std::string fileName, bool createsFolder = false);
     const std::string &FileName() const { return fileName_; }
 
     // A missing file, section or key, an empty value or one that is not wholly an integer
@@ -32,4 +34,5 @@ public:
 
 private:
     std::string fileName_;
+    bool createsFolder_;
 };

@@ -1,6 +1,7 @@
 #include "settings/SettingsPath.h"
 
-#include <filesystem>
+#include "settings/SettingsFolders.h"
+
 #include <optional>
 
 namespace {
@@ -15,15 +16,29 @@ std::optional<std::string> &overridePath()
 
 }  // namespace
 
-std::string settingsFilePath()
+TSettingsLocation settingsFileLocation()
 {
     if (overridePath())
-        return *overridePath();
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    // Without /proc the working folder is the best guess left.
-    const auto folder = error ? std::filesystem::current_path(error) : executable.parent_path();
-    return (folder / SettingsFileName).string();
+        return {*overridePath(), "chosen by the program that runs", false};
+    const std::filesystem::path folder = executableFolder();
+    const std::filesystem::path beside = folder / SettingsFileName;
+    if (isWritableByUser(folder))
+        return {beside.string(), "beside the program, whose folder you may write", false};
+    if (isWritableByUser(beside))
+        return {beside.string(), "beside the program: you may write the file, though not its folder", false};
+    return {(userSettingsFolder() / SettingsFileName).string(),
+            "in your own settings folder, as you may not write the program's folder " + folder.string(), true};
+}
+
+std::string settingsFilePath()
+{
+    return settingsFileLocation().path;
+}
+
+TIniFile settingsFile()
+{
+    const TSettingsLocation location = settingsFileLocation();
+    return TIniFile(location.path, location.createsFolder);
 }
 
 void setSettingsFilePath(std::string path)

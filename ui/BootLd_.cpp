@@ -2,6 +2,7 @@
 
 #include "base/RangeCheck.h"
 #include "image/Mem64k.h"
+#include "link/PortMap.h"
 #include "settings/DownloadSettings.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
@@ -9,6 +10,7 @@
 #include "ui/ErrorDisplay.h"
 #include "ui_BootLd_.h"
 
+#include <QAbstractItemView>
 #include <QScreen>
 #include <QValidator>
 
@@ -51,6 +53,7 @@ TDownloadForm::TDownloadForm(QWidget *parent)
     : QWidget(parent, kFixedDialogFrame), ui(std::make_unique<Ui::TDownloadForm>())
 {
     ui->setupUi(this);
+    designedClientSize = size();
     setFixedSize(size());
     ui->ConfigValEdit->setValidator(new TUpperCaseInput(ui->ConfigValEdit));
     // S19 files come from DOS and Windows tools as often as from Unix ones: any letter case.
@@ -82,6 +85,15 @@ void TDownloadForm::connectHandlers()
     connect(ui->HelpSpBut, &QToolButton::clicked, this, reportingExceptions([this] { HelpSpButClick(); }));
     connect(ui->DLoadBitBtn, &QPushButton::clicked, this, reportingExceptions([this] { DownloadButtonClick(); }));
     connect(ui->BurnBtn, &QPushButton::clicked, this, reportingExceptions([this] { BurnButtonClick(); }));
+    // The list drops down in a window of its own; it is about to show when that window is.
+    ui->cboPort->view()->window()->installEventFilter(this);
+}
+
+bool TDownloadForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched == ui->cboPort->view()->window())
+        reportingExceptions([this] { cboPortDropDown(); })();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TDownloadForm::FormCreate()
@@ -89,7 +101,7 @@ void TDownloadForm::FormCreate()
     ui->cboPort->addItems({QStringLiteral("COM 1"), QStringLiteral("COM 2"), QStringLiteral("COM 3"),
                            QStringLiteral("COM 4")});
     Mem = std::make_unique<T64k>();
-    IniFile = std::make_unique<TIniFile>(settingsFilePath());
+    IniFile = std::make_unique<TIniFile>(settingsFile());
     const TDownloadSettings stored = TDownloadSettings::Load(*IniFile);
     ui->cboPort->setCurrentIndex(portListIndex(stored.Port, ui->cboPort->count()));
     ConfigReg = stored.CheckedConfigReg();  // a failure leaves the port chosen and stops here
@@ -128,13 +140,36 @@ void TDownloadForm::HelpSpButClick()
     about.exec();
 }
 
+void TDownloadForm::cboPortDropDown()
+{
+    const TPortMap map = TPortMap::Current();
+    for (int item = 0; item < ui->cboPort->count(); ++item) {
+        const TComPortMapping *mapping = map.For(static_cast<std::uint16_t>(item + 1));
+        ui->cboPort->setItemData(item, mapping ? QString::fromStdString(mapping->Summary()) : QString(), Qt::ToolTipRole);
+    }
+}
+
 // Centred at the designed full height: the later shortening keeps the top edge, so the idle
-// window sits above the middle of the screen.
+// window sits above the middle of the screen. Under Wayland a program cannot place its window:
+// the compositor does.
 void TDownloadForm::centreOnScreen()
 {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize outer = designedClientSize + frame;
     move(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2);
+    // An X11 window manager puts its frame round the window only once it is shown; till then
+    // the frame measures nothing, and the window would sit half a title bar low.
+    centreWhenFramed = frame.isNull() && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void TDownloadForm::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (centreWhenFramed && frameGeometry().size() != size())
+        centreOnScreen();  // the frame is known now: centred by it
 }
 
 int TDownloadForm::portNumber() const

@@ -47,6 +47,13 @@ public:
 
     void ConfigValEditChange();
     void HelpSpButClick();
+    // The port list is about to drop down: each item's tooltip says which device the port stands
+    // for now, so an adapter plugged in since the start is found.
+    void cboPortDropDown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void FormCreate();
@@ -59,4 +66,6 @@ private:
     std::unique_ptr<TIniFile> IniFile;
     std::uint8_t ConfigReg = 0;  // what ConfigValEdit shows, as a number; 0 while it is empty
     bool downloadRunning = false;  // kept by DownloadFile: a click meanwhile starts nothing
+    QSize designedClientSize;      // as laid out, before FormCreate shortens the window
+    bool centreWhenFramed = false;  // centred before the window manager had put its frame round it
 };

@@ -1,11 +1,16 @@
 // The window program: takes no arguments, runs until its main window is closed.
 #include "ui/About_.h"
 #include "ui/BootLd_.h"
+#include "ui/ProgramHelp.h"
 #include "ui/QuillonApplication.h"
+#include "ui/TerminationSignals.h"
 
 int main(int argc, char *argv[])
 {
+    if (printedProgramHelp(argc, argv, stdout))
+        return 0;
     TQuillonApplication application(argc, argv);
+    closeWindowsOnTerminationSignals(application);
     TDownloadForm mainWindow;
     // Named only now, as the window's creation has run under the default name.
     TQuillonApplication::setApplicationName(QStringLiteral("Quillon Downloader"));

@@ -177,4 +177,14 @@ TEST_F(QuillonBoardTest, BadArgumentsAreRefusedWithAReason)
     }
 }
 
+TEST_F(QuillonBoardTest, HelpShowsTheUsageAndEndsWell)
+{
+    for (const char *spelling : {"--help", "-h"}) {
+        BoardProcess board({"--link", path("unused"), spelling});
+        EXPECT_EQ(board.firstLine(kStartTimeout).rfind("usage: quillon-board ", 0), 0u) << spelling;
+        EXPECT_EQ(board.exitCode(kStartTimeout), 0) << spelling;
+        EXPECT_FALSE(std::filesystem::exists(path("unused"))) << "no board was started";
+    }
+}
+
 } // namespace

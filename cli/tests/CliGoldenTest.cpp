@@ -5,6 +5,7 @@
 #include "cli/tests/GoldenFile.h"
 #include "examples/ExamplePrograms.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PseudoTerminalPair.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ namespace {
 constexpr const char *kSettings = R"([Ports]
 COM1=$FOLDER/no-such-tty
 COM2=$FOLDER/plain-file
-COM3=/dev/ptmx
+COM3=$PTY
 COM4=$FOLDER
 COM5=/dev/null
 COM6=$FOLDER/tty6
@@ -97,6 +98,8 @@ protected:
     {
         scratch_.emplace();
         folder_ = scratch_->path();
+        pty_.emplace();
+        pty_->closeSlave();  // free: no process holds it
         // The program reads the settings file beside its executable, so it runs as a copy here.
         fs::copy_file(QUILLON_CLI, folder_ / "quillon-cli");
         scratch_->write("Tarn_XP.ini", expanded(kSettings));
@@ -104,16 +107,22 @@ protected:
         scratch_->write("header-only.s19", kHeaderOnly);
         scratch_->write("damaged.s19", kDamaged);
     }
-    static void TearDownTestSuite() { scratch_.reset(); }
+    static void TearDownTestSuite()
+    {
+        scratch_.reset();
+        pty_.reset();
+    }
 
     static std::string expanded(std::string text)
     {
         replaceAll(text, "$FOLDER", folder_.string());
         replaceAll(text, "$EXAMPLES", examplesFolder());
+        replaceAll(text, "$PTY", pty_->path());
         return text;
     }
     static std::string placeheld(std::string text)
     {
+        replaceAll(text, pty_->path(), "$PTY");
         replaceAll(text, folder_.string(), "$FOLDER");
         replaceAll(text, examplesFolder(), "$EXAMPLES");
         return text;
@@ -139,6 +148,7 @@ protected:
     }
 
     static inline std::optional<ScratchFolder> scratch_;
+    static inline std::optional<PseudoTerminalPair> pty_;
     static inline fs::path folder_;
 };
 
@@ -171,7 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                     GoldenCase{"monitor", {"monitor"}, Shown::AsHex},
                     GoldenCase{"monitor-usage", {"monitor", "extra"}},
                     GoldenCase{"ports", {"ports"}},
-                    GoldenCase{"ports-usage", {"ports", "extra"}}),
+                    GoldenCase{"ports-json", {"ports", "--json"}},
+                    GoldenCase{"ports-usage", {"ports", "extra"}},
+                    GoldenCase{"download-port-missing", {"download", "--port", "6", "--yes", "$EXAMPLES/hello.s19"}},
+                    GoldenCase{"download-port-not-serial",
+                               {"download", "--port", "$FOLDER/plain-file", "--yes", "$EXAMPLES/hello.s19"}}),
     [](const testing::TestParamInfo<GoldenCase> &info) {
         std::string name = info.param.golden;
         std::replace(name.begin(), name.end(), '-', '_');

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -29,8 +30,8 @@ TEST_F(DownloadSettingsTest, NoFileGivesTheDefaults)
     EXPECT_EQ(settings.ComPort(), 1);
     EXPECT_EQ(settings.ConfigReg, 12);
     EXPECT_EQ(settings.CheckedConfigReg(), 0x0C);
-    for (std::uint16_t port = 1; port <= 9; ++port)
-        EXPECT_EQ(settings.DevicePathFor(port), "/dev/ttyS" + std::to_string(port - 1));
+    for (const std::string &device : settings.ComDevices)
+        EXPECT_EQ(device, "");
 }
 
 struct StoredCase {
@@ -71,16 +72,14 @@ TEST_F(DownloadSettingsTest, StoredValuesAreKeptAsTheyAreAndJudgedWhenUsed)
     }
 }
 
+// The devices the file names; which device a port without an entry stands for is the port
+// map's business (link/tests/PortMapTest.cpp).
 TEST_F(DownloadSettingsTest, ComMapNamesTheDevicesOfComOneToNineOnly)
 {
     const TDownloadSettings settings =
         load("[Ports]\nCOM3=/dev/ttyUSB0\nCOM1=\ncom9 = /dev/serial/by-id/usb-x \nCOM0=/dev/a\nCOM10=/dev/b\n");
-    EXPECT_EQ(settings.DevicePathFor(3), "/dev/ttyUSB0");
-    EXPECT_EQ(settings.DevicePathFor(1), "/dev/ttyS0");
-    EXPECT_EQ(settings.DevicePathFor(2), "/dev/ttyS1");
-    EXPECT_EQ(settings.DevicePathFor(9), "/dev/serial/by-id/usb-x");
-    EXPECT_EQ(settings.DevicePathFor(0), "");
-    EXPECT_EQ(settings.DevicePathFor(10), "");
+    const std::array<std::string, 9> expected{"", "", "/dev/ttyUSB0", "", "", "", "", "", "/dev/serial/by-id/usb-x"};
+    EXPECT_EQ(settings.ComDevices, expected);
 }
 
 TEST_F(DownloadSettingsTest, SaveWritesPortThenConfigRegAndKeepsEveryOtherLine)

@@ -1,15 +1,12 @@
 // Writing the settings file: only the written value changes, and a failed write says where.
-#include "base/FileDescriptor.h"
 #include "settings/IniFile.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -92,37 +89,17 @@ TEST_F(IniWriteTest, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile)
     EXPECT_EQ(folderListing(), std::vector<std::string>{"Tarn_XP.ini"});
 }
 
-// Root may write anywhere, so a write that must be refused runs in a child process that has
-// given up root; the message comes back through a pipe.
+// Root may write anywhere, so a write that must be refused runs as an ordinary user.
 std::string writeFailureMessage(const std::function<void()> &write)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "pipe failed";
-    FileDescriptor reader(channel[0]), writer(channel[1]);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        reader.reset();
-        std::string message = "no exception";
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            message = "cannot drop root";
-        else {
-            try {
-                write();
-            } catch (const EIniFileException &e) {
-                message = e.what();
-            }
+    return inUnprivilegedChild([&]() -> std::string {
+        try {
+            write();
+            return "no exception";
+        } catch (const EIniFileException &e) {
+            return e.what();
         }
-        (void)writeAll(writer.get(), message.data(), message.size());
-        ::_exit(0);
-    }
-    writer.reset();
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(reader.get(), buffer, sizeof buffer)) > 0;)
-        message.append(buffer, static_cast<std::size_t>(n));
-    ::waitpid(child, nullptr, 0);
-    return message;
+    });
 }
 
 struct FailureCase {
@@ -162,6 +139,22 @@ TEST_F(IniWriteTest, FailedWritesNameTheFullPathAndChangeNothing)
         EXPECT_EQ(contents(), original) << c.name;
     }
     EXPECT_EQ(folderListing().size(), 2u);  // the settings file and folder.ini, no leftovers
+}
+
+// A settings file the user may write, in a folder where they may create nothing (an installed
+// program's folder, say): the file is updated in place rather than replaced.
+TEST_F(IniWriteTest, WritableFileInReadOnlyFolderIsUpdatedInPlace)
+{
+    put("; mine\n[Settings]\nPort=2\n");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(folder_.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+    const std::string message = writeFailureMessage([&] { TIniFile(path_).WriteInteger("Settings", "Port", 3); });
+    fs::permissions(folder_.path(), fs::perms::owner_all);
+    EXPECT_EQ(message, "no exception");
+    EXPECT_EQ(contents(), "; mine\n[Settings]\nPort=3\n");
+    EXPECT_EQ(folderListing(), std::vector<std::string>{"Tarn_XP.ini"});
 }
 
 TEST_F(IniWriteTest, RelativePathIsReportedInFull)

@@ -39,6 +39,7 @@ public:
     std::string firstLine(std::chrono::milliseconds timeout);
     void input(const std::string &text);
     void signal(int number) const;
+    pid_t pid() const { return pid_; }
     // The exit status (128 + the signal's number when a signal ended it), or -1 if it has
     // not ended by the time-out.
     int exitCode(std::chrono::milliseconds timeout);

@@ -1,0 +1,31 @@
+#pragma once
+// What quillon-cli says about a COM port or device: which device it is, why that one, what the
+// machine knows of it, and whether a download could open it now, with the reason and the remedy
+// when not. `ports` shows it for COM1 to COM9, as text or as JSON for scripts; a download that
+// could not open its port shows it under the message.
+#include "download/DownloadView.h"
+#include "link/PortDiagnosis.h"
+#include "link/PortMap.h"
+
+#include <string>
+#include <vector>
+
+struct TPortReport {
+    std::uint16_t port = 0;  // the COM number; 0 for a device given by its path
+    std::string device;      // empty when no COM port was chosen
+    std::string source;      // why this device: "[Ports] entry", "found", "default", "given"
+    std::optional<TSerialPortInfo> info;
+    TPortDiagnosis diagnosis;
+};
+
+TPortReport reportOn(const TComPortMapping &mapping);
+// The port a download was to open, as it was chosen.
+TPortReport reportOn(const TPortMap &map, const TPortChoice &choice);
+
+// A heading line with the port, the device and what is behind it, then the state with its
+// reason and remedy on lines of their own, indented.
+std::string reportText(const TPortReport &report);
+// One JSON object.
+std::string reportJson(const TPortReport &report);
+// A JSON string, quoted, with every character that needs it escaped.
+std::string jsonString(const std::string &text);

@@ -1,0 +1,8 @@
+#pragma once
+// The system's requests to stop end the program the way the window's close box does, so the
+// settings are saved on the way out: SIGTERM (from `kill`, a service manager, the end of a
+// session), SIGINT (Ctrl+C in the terminal that started the program) and SIGHUP (that terminal
+// closed). ui/posix/TerminationSignals.cpp handles them on POSIX systems.
+class QApplication;
+
+void closeWindowsOnTerminationSignals(QApplication &application);
