@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""CPU time that quillon-board itself uses, read from /proc/<pid>/stat, in three stretches:
+"""CPU time that quillon-board itself uses, read from /proc/<pid>/stat, in five stretches:
 waiting in bootstrap mode, a download (bootstrap upload of the monitor at 1200 baud, then at
-9600 baud a CONFIG read, an 8 KiB CmdWrite into external RAM and a 32-byte CmdBurn), and the
-monitor waiting for commands. The board must not spin: each should stay at a few percent of
-one core at most.
+9600 baud a CONFIG read, an 8 KiB CmdWrite into external RAM and a 32-byte CmdBurn), the
+monitor waiting for commands, and, powered up after a download with quillon-cli, a program
+that sleeps in WAI between output-compare interrupts every 10 ms (goal: at most 1 % of one
+core) and a program that runs flat out (goal: at most 5 %). The board must not spin.
 
 usage: bench/board_cpu_use.py BUILD_DIR [SECONDS_IDLE]
-  e.g. bench/board_cpu_use.py build 10   (needs quillon-board and the monitor built there)
+  e.g. bench/board_cpu_use.py build 10   (needs quillon-board, quillon-cli, the monitor and
+  the bench programs built there)
 """
 import os
 import select
@@ -67,6 +69,19 @@ def download(path, monitor):
     os.close(fd)
 
 
+def power_up_into(board, path, build, program):
+    """Downloads a program with quillon-cli, then switches the board on without STOP."""
+    board.stdin.write("reset\n")
+    board.stdin.flush()
+    time.sleep(0.2)
+    s19 = os.path.join(build, "bench", program + ".s19")
+    subprocess.run([os.path.join(build, "cli/quillon-cli"), "download", "--port", path, "--config", "0C",
+                    "--yes", s19], check=True, stdout=subprocess.DEVNULL)
+    board.stdin.write("power\n")
+    board.stdin.flush()
+    time.sleep(0.5)  # settled into its rhythm
+
+
 def measure(pid, label, action):
     cpu, wall = cpu_seconds(pid), time.monotonic()
     action()
@@ -78,12 +93,17 @@ def main():
     build = sys.argv[1]
     idle = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
     monitor = open(os.path.join(build, "link/monitor/monitor.bin"), "rb").read()
-    board = subprocess.Popen([os.path.join(build, "board/quillon-board")], stdout=subprocess.PIPE, text=True)
+    board = subprocess.Popen([os.path.join(build, "board/quillon-board")], stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, text=True)
     try:
         path = board.stdout.readline().strip()
         measure(board.pid, "idle in bootstrap mode", lambda: time.sleep(idle))
         measure(board.pid, "download (upload, 8 KiB, burn 32)", lambda: download(path, monitor))
         measure(board.pid, "monitor waiting for commands", lambda: time.sleep(idle))
+        power_up_into(board, path, build, "board_wai_timer")
+        measure(board.pid, "program in WAI, timer every 10 ms", lambda: time.sleep(idle))
+        power_up_into(board, path, build, "board_busy")
+        measure(board.pid, "program running flat out", lambda: time.sleep(idle))
     finally:
         board.terminate()
         board.wait()

@@ -2,13 +2,17 @@
 ; buffer (loops and memory traffic), a subroutine call per byte, 16-bit arithmetic, MUL and IDIV,
 ; bit instructions, and the stack.
 
+; Where the buffer and the stack lie; a program that includes this file may place them first.
+        .ifndef BUFFER
         .equ    BUFFER, 0x0200
+        .equ    STACK_TOP, 0x01FF
+        .endif
         .equ    LENGTH, 128
 
         .section .text
         .globl  _start
 _start:
-        lds     #0x01FF
+        lds     #STACK_TOP
 again:
         ldx     #BUFFER
         ldab    #LENGTH

@@ -16,6 +16,8 @@ Board::Board(const BoardOptions &options)
     : options_(options), chip_(options.faults.configStuck, options.faults.eepromDead), random_(options.seed)
 {
     chip_.eeprom().setConfig(options.config);
+    for (unsigned channel = 0; channel < options.analogInputs.size(); ++channel)
+        chip_.analog().setInput(channel, options.analogInputs[channel]);
     powerCycle();
 }
 
@@ -24,6 +26,7 @@ void Board::reset()
     cpu_.reset();
     skipper_.forget();
     skipping_ = false;
+    poweredUp_ = false;
     hostBytesToProgram_ = 0;
     chip_.reset(now_);
     loader_.start(chip_, now_);
@@ -33,6 +36,19 @@ void Board::powerCycle()
 {
     chip_.powerOn(now_, random_);
     reset();
+}
+
+void Board::powerUp()
+{
+    skipper_.forget();
+    skipping_ = false;
+    poweredUp_ = true;
+    hostBytesToProgram_ = 0;
+    chip_.powerUpExpanded(now_, random_);
+    cpu_.emplace(cpuBus_);
+    cpuOffset_ = now_;
+    cpu_->reset();
+    now_ = cpu_->cycles() + cpuOffset_;
 }
 
 void Board::restoreNonVolatile(const std::array<std::uint8_t, Eeprom::kSize> &eeprom, std::uint8_t config)
@@ -51,8 +67,10 @@ void Board::hostSendsByte(std::uint8_t value, const LineSettings &hostLine)
         ++hostBytesToProgram_;
     const std::uint64_t start = std::max(now_, hostLineFreeAt_);
     hostLineFreeAt_ = start + hostLine.frameCycles();
-    if (hostBytes_ != options_.faults.dropRx)
+    if (hostBytes_ != options_.faults.dropRx) {
         chip_.sci().scheduleArrival(value, hostLine, hostLineFreeAt_);
+        chipVersionSeen_ = ~std::uint64_t{0};  // the line has a new next event
+    }
     if (hostBytes_ == options_.faults.unplugAfterRx)
         unplugged_ = true;
 }
@@ -95,15 +113,27 @@ void Board::runProgram(std::uint64_t target)
 {
     skipping_ = false;
     while (now_ < target) {
+        catchUpChip();
+        if (copTimeout_ && *copTimeout_ < now_) {
+            copReset(*copTimeout_);
+            continue;
+        }
+        const bool maybeInterrupt = (pendingMaskable_ && !(cpu_->registers().ccr & Ccr::I)) || chip_.xirqPending();
+        if (maybeInterrupt && takeInterrupt())
+            continue;
         if (cpu_->stopped() || cpu_->waiting()) {
-            // Nothing the board models can wake it: no interrupt sources.
-            skipTo(target);
-            break;
+            // On to the boundary after the next thing that could end the wait.
+            chip_.advanceTo(now_ - 1);
+            const auto wake = chip_.nextWake();
+            skipTo(std::min(target, wake ? std::max(*wake + 1, now_ + 1) : target));
+            continue;
         }
         const std::uint16_t pcBefore = cpu_->registers().pc;
         cpu_->step();
         now_ = cpu_->cycles() + cpuOffset_;
-        const std::uint64_t limit = std::min(target, nextEventCycle().value_or(target));
+        // A pass is skipped only when nothing changed since the loop's head, so the next change
+        // seen before this step still holds then.
+        const std::uint64_t limit = std::min(target, nextChange_.value_or(target));
         const std::uint64_t skip = skipper_.afterStep(pcBefore, cpu_->registers(), now_, changeCount(), limit);
         if (skip > 0) {
             skipTo(now_ + skip);
@@ -111,14 +141,80 @@ void Board::runProgram(std::uint64_t target)
             changesAtSkip_ = changeCount();
         }
     }
-    chip_.sci().advanceTo(now_);
+    chip_.advanceTo(now_ - 1);
 }
 
-// A pass of a polling loop only repeats itself while neither the program nor the line has
+// Everything due up to the last cycle of the instruction that just ended.
+void Board::catchUpChip()
+{
+    refreshChipState();
+    if (nextChange_ && *nextChange_ < now_) {
+        chip_.advanceTo(now_ - 1);
+        refreshChipState();
+    }
+}
+
+void Board::refreshChipState()
+{
+    const std::uint64_t version = chip_.stateVersion();
+    if (version == chipVersionSeen_)
+        return;
+    chipVersionSeen_ = version;
+    if (chip_.mapVersion() != mapVersionSeen_) {
+        mapVersionSeen_ = chip_.mapVersion();
+        cpuBus_.remap();
+    }
+    nextChange_ = chip_.nextChange();
+    pendingMaskable_ = chip_.pendingMaskable();
+    copTimeout_ = chip_.copTimeout();
+}
+
+// Takes the pending interrupt that the masks let through, if any; XIRQ with X set still ends a
+// STOP, and the program goes on after it.
+bool Board::takeInterrupt()
+{
+    const std::uint8_t ccr = cpu_->registers().ccr;
+    const bool xirq = chip_.xirqPending() && !(ccr & Ccr::X);
+    const bool maskable = pendingMaskable_ && !(ccr & Ccr::I);
+    if (!xirq && !maskable) {
+        if (cpu_->stopped() && chip_.xirqPending())
+            cpu_->leaveStop();
+        return false;
+    }
+    const std::uint16_t decided = xirq ? Vector::Xirq : *pendingMaskable_;
+    const std::uint64_t vectorFetch = cpu_->beginInterrupt() + cpuOffset_;
+    chip_.advanceTo(vectorFetch - 1);
+    refreshChipState();
+    std::uint16_t vector = decided;
+    if (chip_.xirqPending() && !(ccr & Ccr::X))
+        vector = Vector::Xirq;
+    else if (pendingMaskable_ && !(ccr & Ccr::I))
+        vector = *pendingMaskable_;
+    cpu_->fetchInterruptVector(vector, vector == Vector::Xirq);
+    now_ = cpu_->cycles() + cpuOffset_;
+    skipper_.forget();
+    return true;
+}
+
+// In the bootstrap session the pins select bootstrap mode, whose reset the loader answers.
+void Board::copReset(std::uint64_t timeout)
+{
+    if (!poweredUp_) {
+        reset();
+        return;
+    }
+    skipTo(std::max(now_, timeout + Chip::kInternalResetCycles));
+    chip_.internalReset(now_);
+    cpu_->reset(Vector::CopFailure);
+    now_ = cpu_->cycles() + cpuOffset_;
+    skipper_.forget();
+}
+
+// A pass of a polling loop only repeats itself while neither the program nor a peripheral has
 // changed anything: a character delivered after the pass read SCSR would go unnoticed.
 std::uint64_t Board::changeCount() const
 {
-    return chip_.sideEffectCount() + chip_.sci().eventCount();
+    return chip_.sideEffectCount() + chip_.eventCount();
 }
 
 void Board::skipTo(std::uint64_t cycle)
@@ -127,9 +223,20 @@ void Board::skipTo(std::uint64_t cycle)
     now_ = cycle;
 }
 
+// An event in cycle e takes effect at the instruction boundary after it, e + 1, and a run up to
+// a cycle stops short of what would start in it: so the board must run up to e + 2.
 std::optional<std::uint64_t> Board::nextEventCycle() const
 {
-    return chip_.sci().nextEvent();
+    std::optional<std::uint64_t> next;
+    if (!cpu_)
+        next = chip_.sci().nextEvent();
+    else if (cpu_->stopped() || cpu_->waiting())
+        next = chip_.nextWake();
+    else
+        next = chip_.nextChange();
+    if (next)
+        *next += 2;
+    return next;
 }
 
 bool Board::idle() const
@@ -172,5 +279,7 @@ BoardSnapshot Board::snapshot() const
     snapshot.ram = chip_.ram();
     snapshot.eeprom = chip_.eeprom().cells();
     snapshot.extram = chip_.externalRam();
+    snapshot.portA = chip_.portA();
+    snapshot.portD = chip_.portD();
     return snapshot;
 }

@@ -1,8 +1,20 @@
 #pragma once
 // The virtual Quillon board, synchronous and unpaced: the chip, its CPU, the bootstrap loader
-// that runs after every reset, and the serial line to the host with its injected faults.
+// that runs after every reset with the STOP button held, the program the CPU runs after a
+// power-up without it, and the serial line to the host with its injected faults.
 // Time is the E-cycle count; nothing here sleeps, starts threads or touches a terminal, so
 // tests can drive it cycle-exactly and the real-time runner only has to feed it.
+//
+// Between two instructions the board brings the chip up to the last cycle of the one that
+// ended, and an interrupt request that is pending by then and unmasked is taken before the
+// next: the CPU stacks, the chip names the highest-priority source one cycle before the vector
+// fetch (the manual resolves priority after the decision to stack, so a source that rises
+// during the stacking can win), and the CPU fetches that source's vector. A COP time-out resets
+// the chip; the COP vector is fetched six cycles later (the RESET pin driven low four cycles,
+// sampled two after), at the first instruction boundary from then on. In the bootstrap session
+// (the pins select bootstrap mode) a COP reset restarts the bootstrap loader.
+// Not modelled: the clocks stopping in STOP (the peripherals run on; only XIRQ, IRQ or a reset
+// end a STOP, and nothing on the board drives XIRQ or IRQ) and the restart delay after it.
 //
 // A typical unpaced test:
 //     Board board;
@@ -35,6 +47,12 @@ public:
     void reset();
     // Power off and on into bootstrap mode: as reset, but RAM and external RAM hold random bytes.
     void powerCycle();
+    // Power off and on without the STOP button: normal expanded mode, internal RAM random, the
+    // battery-backed external RAM kept, CONFIG shaping the map, and the CPU fetching the reset
+    // vector now and running the program it points at.
+    void powerUp();
+    // Since the last powerUp, and until the next reset into bootstrap mode.
+    bool poweredUp() const { return poweredUp_; }
 
     // The host starts a character now, or right after the ones it sent before if they are
     // still on the line; it reaches the SCI when its frame at the host's speed has ended.
@@ -45,14 +63,17 @@ public:
     // Runs the board until its clock reaches `cycle` (it may pass it by part of an instruction).
     void runUntil(std::uint64_t cycle);
     std::uint64_t cycles() const { return now_; }
-    // The next cycle at which something on the line happens by itself, if any.
+    // The cycle up to which the board must run for the next thing that happens by itself: a
+    // line event, a peripheral changing what the program sees, an interrupt that ends a WAI.
     std::optional<std::uint64_t> nextEventCycle() const;
-    // True when nothing will change before the next line event or host character: the loader
-    // is waiting, the CPU has stopped, or it is in a polling loop that is being skipped.
+    // True when nothing will change before that cycle or the next host character: the loader
+    // is waiting, the CPU waits or has stopped, or it is in a polling loop that is being skipped.
     bool idle() const;
 
     // Characters the board put on the line since the last call, in order, after the faults.
     std::vector<SentChar> takeSent();
+    // Changes of ports A and D since the last call, in time order.
+    std::vector<PortChange> takePortChanges() { return chip_.takePortChanges(); }
 
     bool programRunning() const { return cpu_.has_value(); }
     // How many characters the host has sent since the loaded program started.
@@ -74,9 +95,18 @@ private:
     // that grows when waiting is skipped instead of run.
     class CpuBus : public Bus {
     public:
-        // Internal RAM, where the monitor runs, is plain memory at page 0 in every mode: the CPU
-        // reads it directly. Stores still come through write(), which counts them.
-        explicit CpuBus(Board &board) : board_(board) { mapPlainPage(0x00, board.chip_.ram().data(), false); }
+        // Internal RAM, where the monitor runs, and the external RAM that nothing overlays are
+        // plain memory: the CPU reads them directly. Stores still come through write(), which
+        // counts them for the polling-loop skipper.
+        explicit CpuBus(Board &board) : board_(board) { remap(); }
+        void remap()
+        {
+            for (unsigned page = 0; page < 256; ++page)
+                if (std::uint8_t *memory = board_.chip_.plainReadPage(static_cast<std::uint8_t>(page)))
+                    mapPlainPage(static_cast<std::uint8_t>(page), memory, false);
+                else
+                    unmapPlainPage(static_cast<std::uint8_t>(page));
+        }
         std::uint8_t read(std::uint16_t address, std::uint64_t cycle) override
         {
             return board_.chip_.read(address, cycle + board_.cpuOffset_);
@@ -85,6 +115,7 @@ private:
         {
             board_.chip_.write(address, value, cycle + board_.cpuOffset_);
         }
+        std::uint16_t vectorAddress(std::uint16_t vector) const override { return board_.chip_.vectorAddress(vector); }
 
     private:
         Board &board_;
@@ -93,6 +124,10 @@ private:
     void runLoader(std::uint64_t target);
     void startProgram();
     void runProgram(std::uint64_t target);
+    void catchUpChip();
+    void refreshChipState();
+    bool takeInterrupt();
+    void copReset(std::uint64_t timeout);
     void skipTo(std::uint64_t cycle);
     std::uint64_t changeCount() const;
     void collectSent();
@@ -107,6 +142,14 @@ private:
     std::mt19937 random_;
     std::uint64_t now_ = 0;
     std::uint64_t cpuOffset_ = 0;
+    bool poweredUp_ = false;
+    // What the chip showed when its state version was last seen, so that the instruction loop
+    // asks it again only after something changed.
+    std::uint64_t chipVersionSeen_ = ~std::uint64_t{0};
+    std::uint64_t mapVersionSeen_ = 0;
+    std::optional<std::uint64_t> nextChange_;
+    std::optional<std::uint16_t> pendingMaskable_;
+    std::optional<std::uint64_t> copTimeout_;
     bool skipping_ = false;
     std::uint64_t changesAtSkip_ = 0;
     std::uint64_t hostLineFreeAt_ = 0;

@@ -8,11 +8,12 @@
 
 const char *const kBoardUsage =
     "usage: quillon-board [--link PATH] [--config HH] [--state FILE] [--dump FILE] [--trace FILE]\n"
-    "                     [--auto-reset] [--latency MS] [--seed N] [--fault FAULT]...\n"
+    "                     [--auto-reset | --auto-run] [--latency MS] [--adc CH=VALUE]... [--seed N]\n"
+    "                     [--fault FAULT]...\n"
     "       quillon-board --help\n"
     "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH eeprom-dead\n"
-    "Prints the pseudo-terminal's path. Reset into bootstrap mode: SIGHUP or a line 'reset' on\n"
-    "standard input.\n"
+    "Prints the pseudo-terminal's path. Lines on standard input: 'reset' (into bootstrap mode,\n"
+    "as does SIGHUP), 'power' (power up into the program), 'adc CH VALUE' (what A/D input CH reads).\n"
     "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n";
 
 namespace {
@@ -62,7 +63,24 @@ void parseFault(const std::string &fault, BoardFaults &faults)
         throw Exception("unknown fault '" + fault + "'");
 }
 
+// CH=VALUE, as --adc takes it.
+void parseAnalogInput(const std::string &setting, std::array<std::uint8_t, 8> &inputs)
+{
+    const auto equals = setting.find('=');
+    if (equals == std::string::npos)
+        throw Exception("bad A/D setting '" + setting + "': expected CH=VALUE");
+    const AnalogSetting parsed = parseAnalogSetting(setting.substr(0, equals), setting.substr(equals + 1));
+    inputs[parsed.channel] = parsed.value;
+}
+
 } // namespace
+
+AnalogSetting parseAnalogSetting(const std::string &channel, const std::string &value)
+{
+    const bool hex = value.starts_with("0x") || value.starts_with("0X");
+    return {static_cast<unsigned>(parseNumber(channel, 10, 7, "A/D channel")),
+            static_cast<std::uint8_t>(parseNumber(hex ? value.substr(2) : value, hex ? 16 : 10, 0xFF, "A/D value"))};
+}
 
 BoardCommandLine parseBoardCommandLine(const std::vector<std::string> &arguments)
 {
@@ -86,6 +104,10 @@ BoardCommandLine parseBoardCommandLine(const std::vector<std::string> &arguments
             line.runner.tracePath = value();
         else if (option == "--auto-reset")
             line.runner.autoReset = true;
+        else if (option == "--auto-run")
+            line.runner.autoRun = true;
+        else if (option == "--adc")
+            parseAnalogInput(value(), line.board.analogInputs);
         else if (option == "--latency")
             line.runner.latency = std::chrono::milliseconds(parseNumber(value(), 10, kLongestLatencyMs, "latency"));
         else if (option == "--seed")
@@ -95,5 +117,7 @@ BoardCommandLine parseBoardCommandLine(const std::vector<std::string> &arguments
         else
             throw Exception("unknown option '" + option + "'");
     }
+    if (line.runner.autoReset && line.runner.autoRun)
+        throw Exception("--auto-reset and --auto-run exclude each other");
     return line;
 }

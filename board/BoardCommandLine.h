@@ -3,6 +3,7 @@
 #include "board/BoardOptions.h"
 #include "board/VirtualBoardRunner.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,11 @@ extern const char *const kBoardUsage;
 
 // Throws Exception with a message that says which argument is wrong.
 BoardCommandLine parseBoardCommandLine(const std::vector<std::string> &arguments);
+
+// An A/D input's value as --adc and the line "adc CH VALUE" give it: channel 0 to 7, value 0 to
+// 255 in decimal or 0x-prefixed hex. Throws Exception naming what is wrong.
+struct AnalogSetting {
+    unsigned channel;
+    std::uint8_t value;
+};
+AnalogSetting parseAnalogSetting(const std::string &channel, const std::string &value);

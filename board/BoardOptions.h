@@ -1,8 +1,9 @@
 #pragma once
 // How a virtual board is built: the CONFIG value it starts with, the seed of its power-on RAM
-// contents, and the faults it injects for reliability tests. The counted faults and the noise
-// count from the board's creation and fire once, so a host that retries after a reset
-// can succeed; silent, unplug, config-stuck and eeprom-dead last.
+// contents, what its A/D inputs read, and the faults it injects for reliability tests. The
+// counted faults and the noise count from the board's creation and fire once, so a host that
+// retries after a reset can succeed; silent, unplug, config-stuck and eeprom-dead last.
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -30,5 +31,7 @@ struct BoardOptions {
     std::uint8_t config = 0x0F;
     // Seed for the random bytes RAM holds at power-on.
     std::uint32_t seed = 1;
+    // What the A/D converter's inputs AN0 to AN7 read until told otherwise.
+    std::array<std::uint8_t, 8> analogInputs{};
     BoardFaults faults;
 };

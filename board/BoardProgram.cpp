@@ -7,6 +7,9 @@
 
 #include <csignal>
 #include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -43,20 +46,20 @@ void makeLink(const std::string &linkPath, const std::string &target)
         throw EInOutError("cannot create link " + linkPath);
 }
 
-// Reads what standard input has; true when a whole line "reset" came in.
-bool readResetLine(std::string &pending, bool &open)
+// Reads what standard input has; returns the whole lines that came in.
+std::vector<std::string> readLines(std::string &pending, bool &open)
 {
     char buffer[256];
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) {
         open = false;
-        return false;
+        return {};
     }
     pending.append(buffer, static_cast<std::size_t>(got));
-    bool reset = false;
+    std::vector<std::string> lines;
     for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
-        reset |= pending.compare(0, end, "reset") == 0 && end == 5;
-    return reset;
+        lines.push_back(pending.substr(0, end));
+    return lines;
 }
 
 // A failed dump or state save is reported, and the board goes on.
@@ -76,6 +79,26 @@ void reset(const BoardCommandLine &line, VirtualBoardRunner &runner)
     reportFailure([&] { saveState(line, runner); });
 }
 
+// One line from standard input: "reset", "power" or "adc CH VALUE"; anything else is reported.
+void obey(const std::string &command, const BoardCommandLine &line, VirtualBoardRunner &runner)
+{
+    std::istringstream words(command);
+    std::string verb, channel, value, extra;
+    words >> verb >> channel >> value >> extra;
+    if (verb == "reset" && channel.empty()) {
+        reset(line, runner);
+    } else if (verb == "power" && channel.empty()) {
+        runner.powerUp();
+    } else if (verb == "adc" && !value.empty() && extra.empty()) {
+        reportFailure([&] {
+            const AnalogSetting setting = parseAnalogSetting(channel, value);
+            runner.setAnalogInput(setting.channel, setting.value);
+        });
+    } else if (!verb.empty()) {
+        std::cerr << "quillon-board: unknown command '" << command << "' (reset, power, adc CH VALUE)" << std::endl;
+    }
+}
+
 // Serves signals and standard input until SIGINT or SIGTERM.
 void serve(const BoardCommandLine &line, VirtualBoardRunner &runner, int signals)
 {
@@ -85,8 +108,9 @@ void serve(const BoardCommandLine &line, VirtualBoardRunner &runner, int signals
         pollfd fds[2] = {{signals, POLLIN, 0}, {stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0)
             continue;
-        if (fds[1].revents && readResetLine(pending, stdinOpen))
-            reset(line, runner);
+        if (fds[1].revents)
+            for (const std::string &command : readLines(pending, stdinOpen))
+                obey(command, line, runner);
         if (!(fds[0].revents & POLLIN))
             continue;
         signalfd_siginfo info{};

@@ -11,8 +11,10 @@ struct BoardSnapshot {
     std::array<std::uint8_t, 256> ram{};
     std::array<std::uint8_t, 512> eeprom{};
     std::vector<std::uint8_t> extram;  // 0x8000-0xFFFF, 32,768 bytes
+    std::uint8_t portA = 0;            // the output pins of ports A and D; inputs read 0
+    std::uint8_t portD = 0;
 };
 
-// {"config":"0F","mode":"expanded","ram":"...","eeprom":"...","extram":"..."}, bytes as
-// upper-case hex digits, two per byte, in address order.
+// {"config":"0F","mode":"expanded","porta":"40","portd":"00","ram":"...","eeprom":"...",
+// "extram":"..."}, bytes as upper-case hex digits, two per byte, in address order.
 std::string snapshotToJson(const BoardSnapshot &snapshot);

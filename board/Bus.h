@@ -14,6 +14,9 @@ public:
     virtual ~Bus() = default;
     virtual std::uint8_t read(std::uint16_t address, std::uint64_t cycle) = 0;
     virtual void write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle) = 0;
+    // Where the CPU fetches a vector that the normal modes keep at 0xFFC0-0xFFFF (the special
+    // modes move the table).
+    virtual std::uint16_t vectorAddress(std::uint16_t vector) const { return vector; }
 
     // The memory behind a 256-byte page, or null when accesses to it must go through read()/write().
     std::uint8_t *plainReadPage(std::uint8_t page) const { return plainRead_[page]; }

@@ -7,9 +7,10 @@
 // protection, and BPROT clearable only in special modes or the first 64 cycles after reset.
 // Not modelled: partial programming by a short pulse (it simply has no effect), the odd/even
 // test bits, and unreadable EEPROM while EELAT is set. CONFIG reads return the programmed cell
-// at once (the chip shows a copy latched at reset), and its bits act on nothing: in particular
-// EEON does not take the EEPROM out of the map, since the downloader's usual CONFIG value 0C
-// clears EEON and a board that honoured it could not be burned after its next reset.
+// at once (the chip shows a copy latched at reset). In the bootstrap session, where the
+// downloader works, EEON does not take the EEPROM out of the map, since the downloader's usual
+// CONFIG value 0C clears EEON and a board that honoured it could not be burned after its next
+// reset; a power-up in normal mode honours CONFIG's bits (see Chip.h).
 #include "board/RegisterMap.h"
 
 #include <array>

@@ -64,6 +64,21 @@
 
 // X(register, bit, mask), most significant bit first; bits the manual leaves unused are left out.
 #define HC11_REGISTER_BITS(X)                                                                     \
+    X(CFORC, FOC1, 0x80) X(CFORC, FOC2, 0x40) X(CFORC, FOC3, 0x20) X(CFORC, FOC4, 0x10)           \
+    X(CFORC, FOC5, 0x08)                                                                          \
+    X(TCTL1, OM2, 0x80) X(TCTL1, OL2, 0x40) X(TCTL1, OM3, 0x20) X(TCTL1, OL3, 0x10)               \
+    X(TCTL1, OM4, 0x08) X(TCTL1, OL4, 0x04) X(TCTL1, OM5, 0x02) X(TCTL1, OL5, 0x01)               \
+    X(TMSK1, OC1I, 0x80) X(TMSK1, OC2I, 0x40) X(TMSK1, OC3I, 0x20) X(TMSK1, OC4I, 0x10)           \
+    X(TMSK1, I4O5I, 0x08) X(TMSK1, IC1I, 0x04) X(TMSK1, IC2I, 0x02) X(TMSK1, IC3I, 0x01)          \
+    X(TFLG1, OC1F, 0x80) X(TFLG1, OC2F, 0x40) X(TFLG1, OC3F, 0x20) X(TFLG1, OC4F, 0x10)           \
+    X(TFLG1, I4O5F, 0x08) X(TFLG1, IC1F, 0x04) X(TFLG1, IC2F, 0x02) X(TFLG1, IC3F, 0x01)          \
+    /* PR1:PR0 divide the timer's clock by 1, 4, 8 or 16 */                                       \
+    X(TMSK2, TOI, 0x80) X(TMSK2, RTII, 0x40) X(TMSK2, PAOVI, 0x20) X(TMSK2, PAII, 0x10)           \
+    X(TMSK2, PR1, 0x02) X(TMSK2, PR0, 0x01)                                                       \
+    X(TFLG2, TOF, 0x80) X(TFLG2, RTIF, 0x40) X(TFLG2, PAOVF, 0x20) X(TFLG2, PAIF, 0x10)           \
+    /* the manual's I4/O5; RTR1:RTR0 give the real-time interrupt period E / 2^(13 + RTR) */      \
+    X(PACTL, DDRA7, 0x80) X(PACTL, PAEN, 0x40) X(PACTL, PAMOD, 0x20) X(PACTL, PEDGE, 0x10)        \
+    X(PACTL, DDRA3, 0x08) X(PACTL, I4O5, 0x04) X(PACTL, RTR1, 0x02) X(PACTL, RTR0, 0x01)          \
     /* Rate = E / (16 x P x 2^SCR), P = 1, 3, 4, 13 for SCP1:SCP0; TCLR and RCKB are test bits */ \
     X(BAUD, TCLR, 0x80) X(BAUD, SCP1, 0x20) X(BAUD, SCP0, 0x10) X(BAUD, RCKB, 0x08)               \
     X(BAUD, SCR2, 0x04) X(BAUD, SCR1, 0x02) X(BAUD, SCR0, 0x01)                                   \
@@ -71,13 +86,21 @@
     X(SCCR2, TE, 0x08) X(SCCR2, RE, 0x04) X(SCCR2, RWU, 0x02) X(SCCR2, SBK, 0x01)                 \
     X(SCSR, TDRE, 0x80) X(SCSR, TC, 0x40) X(SCSR, RDRF, 0x20) X(SCSR, IDLE, 0x10)                 \
     X(SCSR, OR, 0x08) X(SCSR, NF, 0x04) X(SCSR, FE, 0x02)                                         \
+    /* CD-CA pick the channel, or with MULT the group of four */                                  \
+    X(ADCTL, CCF, 0x80) X(ADCTL, SCAN, 0x20) X(ADCTL, MULT, 0x10) X(ADCTL, CD, 0x08)              \
+    X(ADCTL, CC, 0x04) X(ADCTL, CB, 0x02) X(ADCTL, CA, 0x01)                                      \
     X(BPROT, PTCON, 0x10) X(BPROT, BPRT3, 0x08) X(BPROT, BPRT2, 0x04) X(BPROT, BPRT1, 0x02)       \
     X(BPROT, BPRT0, 0x01)                                                                         \
+    /* CR1:CR0 scale the COP time-out: E / 2^15 divided by 1, 4, 16 or 64 */                      \
+    X(OPTION, ADPU, 0x80) X(OPTION, CSEL, 0x40) X(OPTION, IRQE, 0x20) X(OPTION, DLY, 0x10)        \
+    X(OPTION, CME, 0x08) X(OPTION, CR1, 0x02) X(OPTION, CR0, 0x01)                                \
     /* ODD and EVEN are test bits */                                                              \
     X(PPROG, ODD, 0x80) X(PPROG, EVEN, 0x40) X(PPROG, BYTE, 0x10) X(PPROG, ROW, 0x08)             \
     X(PPROG, ERASE, 0x04) X(PPROG, EELAT, 0x02) X(PPROG, EPGM, 0x01)                              \
     X(HPRIO, RBOOT, 0x80) X(HPRIO, SMOD, 0x40) X(HPRIO, MDA, 0x20) X(HPRIO, IRV, 0x10)            \
     X(HPRIO, PSEL3, 0x08) X(HPRIO, PSEL2, 0x04) X(HPRIO, PSEL1, 0x02) X(HPRIO, PSEL0, 0x01)       \
+    /* DISR, set out of reset in the special modes, keeps the COP from resetting the chip */      \
+    X(TEST1, DISR, 0x08)                                                                          \
     X(CONFIG, NOSEC, 0x08) X(CONFIG, NOCOP, 0x04) X(CONFIG, ROMON, 0x02) X(CONFIG, EEON, 0x01)
 
 namespace hc11 {

@@ -83,13 +83,44 @@ void Sci::startFrameIfPossible(std::uint64_t cycle)
     shiftEndsAt_ = sent_.back().endCycle();
 }
 
+bool Sci::interruptRequested() const
+{
+    const std::uint8_t flags = statusFlags();
+    return ((sccr2_ & TIE) && (flags & TDRE)) || ((sccr2_ & TCIE) && (flags & TC)) ||
+           ((sccr2_ & RIE) && (flags & (RDRF | OR))) || ((sccr2_ & ILIE) && (flags & IDLE));
+}
+
+// The line becomes idle a character time after the last stop bit, unless the next character's
+// start bit comes first.
+std::optional<std::uint64_t> Sci::idleCycle() const
+{
+    if (!idleFrom_)
+        return std::nullopt;
+    if (!arrivals_.empty()) {
+        const Arrival &next = arrivals_.front();
+        if (next.cycle - next.sender.frameCycles() <= *idleFrom_)
+            return std::nullopt;
+    }
+    return *idleFrom_;
+}
+
 void Sci::advanceTo(std::uint64_t cycle)
 {
-    while (!arrivals_.empty() && arrivals_.front().cycle <= cycle) {
+    for (;;) {
+        const auto idle = idleCycle();
+        const bool arrivalDue = !arrivals_.empty() && arrivals_.front().cycle <= cycle;
+        if (idle && *idle <= cycle && (!arrivalDue || *idle < arrivals_.front().cycle)) {
+            receiveFlags_ |= IDLE;
+            idleFrom_.reset();
+            ++events_;
+            continue;
+        }
+        if (!arrivalDue)
+            break;
         const Arrival arrival = arrivals_.front();
         arrivals_.pop_front();
         ++events_;
-        receive(receiveFrame(arrival.value, arrival.sender, bitCycles()));
+        receive(receiveFrame(arrival.value, arrival.sender, bitCycles()), arrival.cycle);
     }
     // Each finished frame hands over to the waiting byte at the very cycle it ends, so bytes
     // written in time go out back to back.
@@ -121,17 +152,18 @@ std::optional<std::uint64_t> Sci::nextArrival() const
 
 std::optional<std::uint64_t> Sci::nextEvent() const
 {
-    const auto arrival = nextArrival();
-    const auto transmitter = nextTransmitterEvent();
-    if (arrival && transmitter)
-        return std::min(*arrival, *transmitter);
-    return arrival ? arrival : transmitter;
+    std::optional<std::uint64_t> next = nextArrival();
+    for (const auto other : {nextTransmitterEvent(), idleCycle()})
+        if (other && (!next || *other < *next))
+            next = other;
+    return next;
 }
 
-void Sci::receive(const ReceivedChar &character)
+void Sci::receive(const ReceivedChar &character, std::uint64_t cycle)
 {
     if (!(sccr2_ & RE))
         return;
+    idleFrom_ = cycle + 10ull * bitCycles();
     if (receiveFlags_ & RDRF) {
         // Overrun: the new character is lost and SCDR keeps the one not yet read.
         receiveFlags_ |= OR;
@@ -139,7 +171,7 @@ void Sci::receive(const ReceivedChar &character)
         return;
     }
     rdr_ = character.value;
-    receiveFlags_ = (receiveFlags_ & OR) | RDRF | (character.noise ? NF : 0) |
+    receiveFlags_ = (receiveFlags_ & (OR | IDLE)) | RDRF | (character.noise ? NF : 0) |
                     (character.framingError ? FE : 0);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The MC68HC11 serial communications interface (SCI), as a program and the serial line see it.
-// Modelled: BAUD (prescaler and rate bits at E = 2 MHz), SCCR1, SCCR2 (TE, RE), SCSR with the
-// chip's clearing rules, SCDR, a one-character receive buffer with overrun, and the
-// double-buffered transmitter (TDR plus shift register, back-to-back frames).
-// Not modelled: interrupts (TIE, RIE, ...), wake-up, break, 9-bit frames, the idle preamble
-// that enabling TE sends, and IDLE detection.
+// Modelled: BAUD (prescaler and rate bits at E = 2 MHz), SCCR1, SCCR2 (TE, RE and the four
+// interrupt enables), SCSR with the chip's clearing rules, SCDR, a one-character receive buffer
+// with overrun, the double-buffered transmitter (TDR plus shift register, back-to-back frames),
+// and IDLE: set once the line has stayed high for a whole character (ten bit times at the SCI's
+// rate) after a character came in, and not again until the next one has.
+// Not modelled: wake-up, break, 9-bit frames, and the idle preamble that enabling TE sends.
 // The SCI runs on the board's E-cycle clock lazily: every access first catches it up to the
 // access's cycle, so flags change at exactly the cycle a frame starts or ends.
 #include "board/RegisterMap.h"
@@ -45,9 +46,15 @@ public:
     std::optional<std::uint64_t> nextTransmitterEvent() const;
     // The earlier of the next arrival and the next transmitter event.
     std::optional<std::uint64_t> nextEvent() const;
-    // Counts the changes the line made by itself (a character in, a frame out), so a caller
-    // can tell whether any happened over a stretch of time.
+    // Counts the changes the line made by itself (a character in, a frame out, the line going
+    // idle), so a caller can tell whether any happened over a stretch of time.
     std::uint64_t eventCount() const { return events_; }
+    // The SCI asks for its interrupt: TDRE with TIE, TC with TCIE, RDRF or OR with RIE, IDLE
+    // with ILIE.
+    bool interruptRequested() const;
+    // The transmitter and the receiver own port D's pins 1 (TxD) and 0 (RxD) while enabled.
+    bool transmitterEnabled() const { return sccr2_ & hc11::TE; }
+    bool receiverEnabled() const { return sccr2_ & hc11::RE; }
     // Characters lost because one came in before the program had read the one before (each
     // sets OR), since the last reset.
     std::uint64_t overruns() const { return overruns_; }
@@ -67,13 +74,16 @@ private:
     };
 
     std::uint8_t statusFlags() const;
-    void receive(const ReceivedChar &character);
+    void receive(const ReceivedChar &character, std::uint64_t cycle);
+    std::optional<std::uint64_t> idleCycle() const;
     void startFrameIfPossible(std::uint64_t cycle);
 
     std::uint8_t baud_ = 0, sccr1_ = 0, sccr2_ = 0;
     // Receiver: the one buffered character and its flags.
     std::uint8_t rdr_ = 0;
-    std::uint8_t receiveFlags_ = 0;  // RDRF OR NF FE
+    std::uint8_t receiveFlags_ = 0;  // RDRF IDLE OR NF FE
+    // Once a character has come in, the line counts as idle from here unless another one starts.
+    std::optional<std::uint64_t> idleFrom_;
     // Flags seen set by the last SCSR read; a following SCDR read clears exactly these.
     std::uint8_t armedForClear_ = 0;
     // Transmitter: TDR and the shift register.

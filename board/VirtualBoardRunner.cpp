@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <ctime>
@@ -13,13 +14,23 @@
 #include <unistd.h>
 
 namespace {
-// While the loaded program computes, the board catches up with the wall clock this often.
-// Shorter than a character at 9600 baud: a byte the program starts sending is then found
+// While the loaded program computes, the board catches up with the wall clock in slices. With
+// the SCI's transmitter on, a slice is nine tenths of a character at the SCI's rate (0.94 ms at
+// 9600 baud), though never under 0.5 ms: a byte the program starts sending is then found
 // before its last bit is due, so it reaches the host on time (a burn waits for every echo).
-constexpr std::chrono::microseconds kRunSlice{500};
-constexpr std::uint64_t kRunSliceCycles = kEClockHz * kRunSlice.count() / 1'000'000;
+// With the transmitter off nothing the program does can reach the host, so it computes in
+// longer slices, which keeps a board that runs flat out cheap; only the first bytes after the
+// program turns the transmitter on can then be late, by a slice at most.
+constexpr std::uint64_t kSliceTenthsOfACharacter = 9;
+constexpr std::chrono::microseconds kShortestRunSlice{500};
+constexpr std::chrono::microseconds kQuietRunSlice{5000};
+constexpr std::uint64_t kShortestRunSliceCycles = kEClockHz * kShortestRunSlice.count() / 1'000'000;
+constexpr std::uint64_t kQuietRunSliceCycles = kEClockHz * kQuietRunSlice.count() / 1'000'000;
 // How much the host may have written that we take in one go.
 constexpr std::size_t kReadChunk = 256;
+// What the host sends to start a download: the bootstrap start byte, at the bootstrap's speed.
+constexpr std::uint8_t kBootstrapStartByte = 0xFF;
+constexpr unsigned kBootstrapBaud = 1200;
 } // namespace
 
 VirtualBoardRunner::VirtualBoardRunner(const BoardOptions &board, const RunnerOptions &options)
@@ -84,6 +95,29 @@ void VirtualBoardRunner::resetLocked()
     ++resets_;
 }
 
+void VirtualBoardRunner::powerUp()
+{
+    {
+        std::lock_guard lock(mutex_);
+        powerUpLocked();
+    }
+    wake();
+}
+
+// A power cycle cuts off what was still going out on the line, as a reset does.
+void VirtualBoardRunner::powerUpLocked()
+{
+    board_.powerUp();
+    toHost_.clear();
+    ++powerUps_;
+}
+
+void VirtualBoardRunner::setAnalogInput(unsigned channel, std::uint8_t value)
+{
+    std::lock_guard lock(mutex_);
+    board_.chip().analog().setInput(channel, value);
+}
+
 BoardSnapshot VirtualBoardRunner::snapshot() const
 {
     std::lock_guard lock(mutex_);
@@ -126,12 +160,15 @@ std::uint64_t VirtualBoardRunner::wallCycle() const
 
 void VirtualBoardRunner::run()
 {
+    // What the last wait saw on the host's side; reads are made only then, so that a turn that
+    // only lets the board's time pass costs nothing but the wait.
+    HostActivity host{true, true};
     while (!stopping_) {
         std::optional<std::chrono::nanoseconds> timeout;
         pollfd fds[3] = {{wakeFd_.get(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
         {
             std::lock_guard lock(mutex_);
-            serviceLine();
+            serviceLine(host);
             timeout = sleepTime();
             if (pty_->connected()) {
                 fds[1].fd = pty_->masterFd();
@@ -148,50 +185,79 @@ void VirtualBoardRunner::run()
             std::uint64_t count;
             (void)!read(wakeFd_.get(), &count, sizeof count);
         }
+        host = {fds[1].revents != 0, fds[2].revents != 0};
     }
 }
 
 // One turn of the loop, with the lock held: bring the board up to the wall clock, pass bytes
 // both ways, and act on the host closing the port and on the unplug fault.
-void VirtualBoardRunner::serviceLine()
+void VirtualBoardRunner::serviceLine(HostActivity host)
 {
-    const bool hostClosed = pty_->hostClosedPort();
+    const bool hostClosed = host.openedOrClosed && pty_->hostClosedPort();
     if (hostClosed)
         adapter_.clear();  // the next open resets the adapter, emptying its buffer
-    const LineSettings hostLine = pty_->hostLineSettings();
     board_.runUntil(wallCycle());
-    deliverToHost(hostLine);
-    takeFromHost(hostLine);
+    // The host's speed and frame matter only for bytes that pass; asking costs a system call.
+    std::optional<LineSettings> hostLine;
+    auto line = [&]() -> const LineSettings & {
+        if (!hostLine)
+            hostLine = pty_->hostLineSettings();
+        return *hostLine;
+    };
+    deliverToHost(line);
+    if (host.wrote)
+        takeFromHost(line());
     if (trace_)
         trace_->flush();
 
     if (board_.unplugged() && pty_->connected()) {
         pty_->disconnect();
         toHost_.clear();
-    } else if (hostClosed && options_.autoReset && board_.programRunning() && board_.hostBytesToProgram() > 0) {
-        resetLocked();
+    } else if (hostClosed) {
+        actOnHostClosing();
     }
 }
 
+// A download ends by closing the port once the monitor has answered: --auto-reset gets the
+// board ready for the next one, --auto-run starts the program it brought. A program that runs
+// after a power-up keeps running whoever opens and closes the port.
+void VirtualBoardRunner::actOnHostClosing()
+{
+    const bool afterTalkingToTheProgram = board_.programRunning() && board_.hostBytesToProgram() > 0;
+    if (options_.autoReset && afterTalkingToTheProgram)
+        resetLocked();
+    else if (options_.autoRun && afterTalkingToTheProgram && !board_.poweredUp())
+        powerUpLocked();
+}
+
 // Hands the adapter each character whose last bit has crossed the line by now, and the host
-// what the adapter passes on.
-void VirtualBoardRunner::deliverToHost(const LineSettings &hostLine)
+// what the adapter passes on; logs the characters and the port changes up to now in time order.
+void VirtualBoardRunner::deliverToHost(const std::function<const LineSettings &()> &hostLine)
 {
     for (const SentChar &character : board_.takeSent())
         toHost_.push_back(character);
-    const unsigned hostBitCycles = static_cast<unsigned>(kEClockHz / hostLine.baud);
+    const std::vector<PortChange> portChanges = board_.takePortChanges();
+    auto nextChange = portChanges.begin();
+    auto traceChangesBefore = [&](std::uint64_t cycle) {
+        for (; nextChange != portChanges.end() && nextChange->cycle < cycle; ++nextChange)
+            if (trace_)
+                trace_->portChanged(*nextChange);
+    };
     std::size_t delivered = 0;
     for (; delivered < toHost_.size() && toHost_[delivered].endCycle() <= board_.cycles(); ++delivered) {
         const SentChar &character = toHost_[delivered];
         // The host's receiver runs at the host's speed: the board's rate must match it.
         const LineSettings boardLine{baudFromBitCycles(character.bitCycles)};
+        const unsigned hostBitCycles = static_cast<unsigned>(kEClockHz / hostLine().baud);
         const std::uint8_t value = receiveFrame(character.value, boardLine, hostBitCycles).value;
+        traceChangesBefore(character.endCycle());
         if (trace_)
             trace_->boardToHost(character.endCycle(), value);
         // With nobody listening the byte is lost, as on a line.
         if (pty_->hostHasPortOpen())
             adapter_.received(value, character.endCycle());
     }
+    traceChangesBefore(UINT64_MAX);
     toHost_.erase(toHost_.begin(), toHost_.begin() + static_cast<std::ptrdiff_t>(delivered));
     // With the host's buffer full a byte is lost too.
     for (const std::uint8_t value : adapter_.takeDelivered(board_.cycles()))
@@ -204,11 +270,27 @@ void VirtualBoardRunner::takeFromHost(const LineSettings &hostLine)
     std::uint8_t buffer[kReadChunk];
     while (const std::size_t got = pty_->readFromHost(buffer, sizeof buffer)) {
         for (std::size_t i = 0; i < got; ++i) {
+            if (isBootstrapRequest(buffer[i], hostLine))
+                resetLocked();  // what the user would do by hand before a download
             if (trace_)
                 trace_->hostToBoard(board_.cycles(), buffer[i]);
             board_.hostSendsByte(buffer[i], hostLine);
         }
     }
+}
+
+std::uint64_t VirtualBoardRunner::runSlice() const
+{
+    const Sci &sci = board_.chip().sci();
+    if (!sci.transmitterEnabled())
+        return kQuietRunSliceCycles;
+    return std::clamp(std::uint64_t{sci.bitCycles()} * kSliceTenthsOfACharacter, kShortestRunSliceCycles,
+                      kQuietRunSliceCycles);
+}
+
+bool VirtualBoardRunner::isBootstrapRequest(std::uint8_t value, const LineSettings &hostLine) const
+{
+    return options_.autoRun && board_.poweredUp() && value == kBootstrapStartByte && hostLine.baud == kBootstrapBaud;
 }
 
 // How long the thread may sleep before the board needs it again (-1: until woken).
@@ -224,7 +306,7 @@ std::optional<std::chrono::nanoseconds> VirtualBoardRunner::sleepTime() const
         consider(toHost_.front().endCycle());
     consider(adapter_.nextPacketCycle());
     if (!board_.idle())
-        consider(board_.cycles() + kRunSliceCycles);
+        consider(board_.cycles() + runSlice());
     if (!next)
         return std::nullopt;
     const std::uint64_t now = wallCycle();

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,7 +28,12 @@
 struct RunnerOptions {
     // Reset whenever the host closes the port after the loaded program has heard from it.
     bool autoReset = false;
-    // When set, every byte is logged there with its time and direction.
+    // Power up into the downloaded program whenever the host closes the port after the
+    // monitor has heard from it, and go back into bootstrap mode when the host, its line at
+    // 1200 baud, sends the bootstrap start byte to the program.
+    bool autoRun = false;
+    // When set, every byte is logged there with its time and direction, and every change of
+    // ports A and D.
     std::string tracePath;
     // The latency timer of the USB serial adapter that the host's bytes come through; 0 for a
     // plain UART.
@@ -54,6 +60,11 @@ public:
     // The STOP-button reset into bootstrap mode (see Board::reset), and how many there were.
     void reset();
     std::uint64_t resets() const { return resets_; }
+    // The power-up into the program (see Board::powerUp), and how many there were.
+    void powerUp();
+    std::uint64_t powerUps() const { return powerUps_; }
+    // What A/D input `channel` (0 to 7) reads from now on.
+    void setAnalogInput(unsigned channel, std::uint8_t value);
     BoardSnapshot snapshot() const;
     // Runs `inspect(board)` with the board held still, for a look at anything the snapshot
     // leaves out (cycles, the CPU's registers, a peripheral register).
@@ -71,12 +82,21 @@ public:
     bool unplugged() const;
 
 private:
+    struct HostActivity {
+        bool wrote;            // the host's bytes may be waiting
+        bool openedOrClosed;   // the host may have opened or closed the port
+    };
+
     void run();
     void resetLocked();
-    void serviceLine();
-    void deliverToHost(const LineSettings &hostLine);
+    void powerUpLocked();
+    void serviceLine(HostActivity host);
+    void actOnHostClosing();
+    void deliverToHost(const std::function<const LineSettings &()> &hostLine);
     void takeFromHost(const LineSettings &hostLine);
+    bool isBootstrapRequest(std::uint8_t value, const LineSettings &hostLine) const;
     std::optional<std::chrono::nanoseconds> sleepTime() const;
+    std::uint64_t runSlice() const;
     std::uint64_t wallCycle() const;
     void wake();
 
@@ -91,6 +111,7 @@ private:
     FileDescriptor wakeFd_;
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> resets_{0};
+    std::atomic<std::uint64_t> powerUps_{0};
     std::chrono::steady_clock::time_point startTime_;
     std::uint64_t startCycle_ = 0;
 };

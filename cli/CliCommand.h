@@ -20,3 +20,4 @@ int runConfig(const CliArguments &args);       // CmdConfig.cpp
 int runLoad(const CliArguments &args);         // CmdLoad.cpp
 int runMonitor(const CliArguments &args);      // CmdMonitor.cpp
 int runPorts(const CliArguments &args);        // CmdPorts.cpp
+int runTerminal(const CliArguments &args);     // CmdTerminal.cpp

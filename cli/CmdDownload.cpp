@@ -1,14 +1,17 @@
 // quillon-cli download|burn [--port P] [--config HH] [--yes] [--verify] [--force] [--log FILE]
-// FILE: the window's download command without the window. An image with bytes where they do not
-// belong (see download/LandingCheck.h) is refused before the port is touched, unless --force;
-// --verify reads every byte back; --log writes every byte on the line to FILE. Exit codes: 0
-// downloaded; 1 the download failed or was refused with a message for the user (the file, the
-// board, the port); 2 anything else (bad arguments, a settings value out of range, an unexpected
-// error).
+// [--terminal] FILE: the window's download command without the window. An image with bytes where
+// they do not belong (see download/LandingCheck.h) is refused before the port is touched, unless
+// --force; --verify reads every byte back; --log writes every byte on the line to FILE;
+// --terminal then shows what the program sends. Exit codes: 0 downloaded; 1 the download failed
+// or was refused with a message for the user (the file, the board, the port); 2 anything else
+// (bad arguments, a settings value out of range, an unexpected error). After a download,
+// --terminal's own codes (see SerialTerminal.h).
 #include "cli/CliCommand.h"
 #include "cli/CliDownloadView.h"
 #include "cli/HexArgument.h"
+#include "cli/PortArgument.h"
 #include "cli/PortReport.h"
+#include "cli/SerialTerminal.h"
 #include "download/DownloadFile.h"
 #include "download/PhasePort.h"
 #include "link/ByteTranscript.h"
@@ -17,9 +20,6 @@
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <memory>
 
@@ -35,26 +35,10 @@ struct TDownloadArgs {
     bool yes = false;
     bool verify = false;
     bool force = false;
+    bool terminal = false;
     std::string log;
     std::string file;
 };
-
-// A COM port number picks that port through the settings' port map; any other number, or one
-// written with a leading zero, is refused; anything else names the device itself (a path, or a
-// link such as the virtual board's).
-std::optional<TPortChoice> parsePort(const std::string &text)
-{
-    if (text.empty())
-        return std::nullopt;
-    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        int number = 0;
-        const bool fits = std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc();
-        if (text[0] != '0' && fits && TDownloadSettings::IsComPort(number))
-            return TPortChoice{static_cast<std::uint16_t>(number)};
-        return std::nullopt;
-    }
-    return TPortChoice{text};
-}
 
 std::optional<TDownloadArgs> parseArgs(const std::vector<std::string> &args)
 {
@@ -67,6 +51,8 @@ std::optional<TDownloadArgs> parseArgs(const std::vector<std::string> &args)
             parsed.verify = true;
         } else if (args[i] == "--force") {
             parsed.force = true;
+        } else if (args[i] == "--terminal") {
+            parsed.terminal = true;
         } else if (args[i] == "--log" && hasValue && parsed.log.empty()) {
             parsed.log = args[++i];
         } else if (args[i] == "--port" && hasValue) {
@@ -117,14 +103,14 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
     const auto parsed = parseArgs(args);
     if (!parsed) {
         std::fprintf(stderr, "usage: quillon-cli %s [--port P] [--config HH] [--yes] [--verify] [--force] "
-                             "[--log FILE] FILE\n", name);
+                             "[--log FILE] [--terminal] FILE\n", name);
         return kExitOtherError;
     }
     std::optional<TCliView> view;
+    TPortChoice port;
     try {
-        // A stored port that names no COM port selects none (port 0), which the port refuses.
         const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());
-        const TPortChoice port = parsed->port ? *parsed->port : TPortChoice{stored.ComPort()};
+        port = portOrSettings(parsed->port, stored);
         const std::uint8_t config = parsed->config ? *parsed->config : stored.CheckedConfigReg();
         view.emplace(TCliDownloadChoices{port, config, parsed->file, parsed->yes, burn, parsed->verify, parsed->force});
         std::unique_ptr<ByteTranscript> transcript;
@@ -135,7 +121,8 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
             DownloadFile(*view, *mem, TDownloadOptions{burn, parsed->verify, transcript.get()});
         if (transcript)
             transcript->flush();
-        return report(*view, outcome, transcript.get(), port);
+        if (const int exitCode = report(*view, outcome, transcript.get(), port); exitCode != kExitDownloaded)
+            return exitCode;
     } catch (const std::exception &failure) {
         if (view)
             view->ShowArea(TDownloadArea::Controls);  // ends a progress bar cut short
@@ -144,6 +131,12 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
             std::fprintf(stderr, "  %s\n", port->SystemError().c_str());
         return kExitOtherError;
     }
+    if (!parsed->terminal)
+        return kExitDownloaded;
+    std::fflush(stdout);
+    std::fprintf(stderr, "Reset the Quillon to run the program; what it sends at %u baud follows here.\n",
+                 kProgramBaud);
+    return runSerialTerminal(port, kProgramBaud, TerminalText::Mode::Text);
 }
 
 }  // namespace

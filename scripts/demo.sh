@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The demo: starts the virtual board with --auto-reset (every download finds it in bootstrap
-# mode again) and the window on a settings file of its own in demo/, whose COM 1 is the
-# board. A settings file kept beside build/ui/quillon-downloader for a real board is never
-# touched. Without a display, downloads the examples with quillon-cli instead.
+# The demo: starts the virtual board with --auto-run (it runs each program once its download
+# is over, and goes back into bootstrap mode when the next download begins) and the window on a
+# settings file of its own in demo/, whose COM 1 is the board. A settings file kept beside
+# build/ui/quillon-downloader for a real board is never touched. Without a display, downloads
+# hello with quillon-cli instead and shows its greeting through quillon-cli terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${QUILLON_BUILD:-build}
@@ -17,7 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/board/quillon-board" --link "$tty" --auto-reset --dump "$demo/board-dump.json" \
+"$build/board/quillon-board" --link "$tty" --auto-run --dump "$demo/board-dump.json" \
   > "$demo/board.log" 2>&1 &
 board_pid=$!
 for _ in $(seq 50); do [ -e "$tty" ] && break; sleep 0.1; done
@@ -34,10 +35,13 @@ if [ -x "$window" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ];
   awk '/^\[/ { skip = (tolower($0) == "[ports]") } !skip' "$ini" > "$ini.tmp"
   printf '[Ports]\nCOM1=%s\n' "$tty" >> "$ini.tmp"
   mv "$ini.tmp" "$ini"
-  echo "Pick $build/examples/hello.s19 (RAM) or $build/examples/echo.s19 (EEPROM) in the window."
+  echo "Pick $build/examples/hello.s19 or $build/examples/tick.s19 (RAM) in the window."
+  echo "The board runs the program once the download is over. To see what it sends, run:"
+  echo "  $build/cli/quillon-cli terminal --port $tty"
   "$demo/quillon-downloader"
 else
-  echo "No display here: running the same download with quillon-cli instead."
+  echo "No display here: downloading hello with quillon-cli instead."
   "$build/cli/quillon-cli" download --port "$tty" --yes "$build/examples/hello.s19"
-  "$build/cli/quillon-cli" burn --port "$tty" --yes "$build/examples/echo.s19"
+  echo "The board runs it now. What it sends, for a few seconds:"
+  { sleep "${QUILLON_DEMO_SECONDS:-4}"; printf '\035'; } | "$build/cli/quillon-cli" terminal --port "$tty"
 fi

@@ -32,8 +32,11 @@ const std::string kConfig = "0F";
 
 // Host bytes, counted from the start byte: 257 in the bootstrap upload, then the CONFIG read
 // (3), a block header (5) and the block's data from byte 266 on. Board bytes: 256 echoes,
-// the CONFIG reply, then one echo per burned byte from byte 258 on. hello.s19 is one block of
-// 77 bytes at 0x8000, echo.s19 one of 45 bytes at 0xB600.
+// the CONFIG reply, then one echo per burned byte from byte 258 on. echo.s19 is one block of
+// 45 bytes at 0xB600; hello.s19 two, the program at 0x8000 and its reset vector at 0xFFFE.
+// A byte lost in a block is noticed only when the frame after it is the final CONFIG read,
+// so the rows that lose one download echo.s19 into RAM: a single block, sent with --force, as
+// its bytes lie where the EEPROM hides the RAM.
 constexpr const char *kHello = kHelloExample.s19;
 constexpr const char *kEcho = kEchoExample.s19;
 struct FaultRow {
@@ -46,7 +49,9 @@ struct FaultRow {
     const char *message;  // a regular expression the output must contain
     const char *cause;    // one the line under a failure's message must match; nullptr: none
     bool boardComesBack;  // false: the fault stays, so the check after it uses a new board
+    bool forced = false;  // sent with --force, past the file's landing problems
 };
+constexpr bool kForced = true;
 
 const FaultRow kRows[] = {
     {"silent", {"silent"}, "download", kHello, kConfig, 1,
@@ -75,14 +80,14 @@ const FaultRow kRows[] = {
      "Error loading byte #0xFE", "bootstrap upload at monitor byte #0xFE, echo of #0xF9 awaited: sent 00, the board answered FF",
      true},
     {"echoCorruptedLateIgnored", {"corrupt-tx=251"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true},
-    {"byteLostInRamBlock", {"drop-rx=275"}, "download", kHello, kConfig, 1, "Error at Address 0x804D",
-     "final CONFIG check after 77 bytes: wanted 0F, nothing within 200 ms", true},
+    {"byteLostInRamBlock", {"drop-rx=275"}, "download", kEcho, kConfig, 1, "Error at Address 0xB62D",
+     "final CONFIG check after 45 bytes: wanted 0F, nothing within 200 ms", true, kForced},
     {"burnAnswerCorrupted", {"corrupt-tx=262"}, "burn", kEcho, kConfig, 1, "Error at Address 0xB604",
      "burn at 0xB604 in block 1: sent ([0-9A-F]{2}), the board answered [0-9A-F]{2}", true},
     // The monitor echoes the CONFIG value as received, not as the cell took it: a CONFIG that
     // cannot be programmed shows only in the final check, one past the last address sent.
-    {"configStuck", {"config-stuck=0F"}, "download", kHello, "0D", 1, "Error at Address 0x804D",
-     "final CONFIG check after 77 bytes: wanted 0D, the board answered 0F", false},
+    {"configStuck", {"config-stuck=0F"}, "download", kEcho, "0D", 1, "Error at Address 0xB62D",
+     "final CONFIG check after 45 bytes: wanted 0D, the board answered 0F", false, kForced},
     // Host byte 266 is the value of the CONFIG programming frame (after the read's 3 bytes
     // and the frame's 5): lost, so the monitor never echoes it.
     {"configProgrammingUnanswered", {"drop-rx=266"}, "download", kHello, "0D", 1,
@@ -141,10 +146,12 @@ class FaultMatrix : public testing::TestWithParam<FaultRow> {
 protected:
 
     RunResult cli(const std::string &command, const std::string &port, const std::string &file,
-                  const std::string &config)
+                  const std::string &config, bool forced = false)
     {
-        return runToEnd({QUILLON_CLI, command, "--port", port, "--config", config, "--yes", file}, "",
-                        StderrKind::Pipe, kCliDeadline);
+        std::vector<std::string> argv = {QUILLON_CLI, command, "--port", port, "--config", config, "--yes", file};
+        if (forced)
+            argv.insert(argv.end() - 1, "--force");
+        return runToEnd(argv, "", StderrKind::Pipe, kCliDeadline);
     }
     RunResult cleanDownload() { return cli("download", link_.string(), kHello, kConfig); }
 
@@ -167,7 +174,7 @@ TEST_P(FaultMatrix, MessageInBoundedTimeAndPortReleased)
 {
     const FaultRow &row = GetParam();
     std::optional<VirtualBoard> board(std::in_place, link_, row.faults);
-    const RunResult result = cli(row.command, link_.string(), row.file, row.wantedConfig);
+    const RunResult result = cli(row.command, link_.string(), row.file, row.wantedConfig, row.forced);
     EXPECT_EQ(result.exitCode, row.exitCode) << result.out << result.err;
     EXPECT_TRUE(std::regex_search(result.exitCode == 0 ? result.out : result.err, std::regex(row.message)))
         << "stdout: " << result.out << "\nstderr: " << result.err;

@@ -100,6 +100,7 @@ struct TActionCase {
     const char *button;
     ExampleProgram program;
     TMemory memory;
+    int alsoLoaded;  // bytes the file loads besides the program: hello's reset vector
 };
 
 void PrintTo(const TActionCase &c, std::ostream *os) { *os << c.name; }
@@ -121,14 +122,14 @@ TEST_P(WindowAction, PutsTheProgramIntoTheBoard)
     const auto image = fileBytes(c.program.bin);
     EXPECT_TRUE(boardHolds(board->snapshot(), c.memory, image, c.program.base));
     EXPECT_EQ(form->monitorGauge().value(), 255);
-    EXPECT_EQ(form->programGauge().value(), int(image.size()));
+    EXPECT_EQ(form->programGauge().value(), int(image.size()) + c.alsoLoaded);
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, WindowAction,
-    testing::Values(TActionCase{"DownloadToBoard", "DLoadBitBtn", kHelloExample, TMemory::ExternalRam},
-                    TActionCase{"BurnToBoard", "BurnBtn", kEchoExample, TMemory::Eeprom}),
+    testing::Values(TActionCase{"DownloadToBoard", "DLoadBitBtn", kHelloExample, TMemory::ExternalRam, 2},
+                    TActionCase{"BurnToBoard", "BurnBtn", kEchoExample, TMemory::Eeprom, 0}),
     [](const testing::TestParamInfo<TActionCase> &info) { return std::string(info.param.name); });
 
 // Closing the window mid-command lets the command finish, and its closing message does not
@@ -163,20 +164,22 @@ TEST_F(WindowDownloadToStuckConfig, FailureShowsAtTheTransfersHeightThenTheWindo
     clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
 
     ASSERT_EQ(user.boxes().size(), 2u);
-    EXPECT_EQ(user.boxes()[1].text, QStringLiteral("Error at Address 0x804D"));
+    EXPECT_EQ(user.boxes()[1].text, QStringLiteral("Error at Address 0x10000")) << "one past hello's last block, its reset vector";
     EXPECT_EQ(user.boxes()[1].windowHeight, form->transferHeight());
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
 }
 
-// A byte lost on the line inside the RAM block (host byte 275: after the 257 of the upload,
-// the CONFIG read's 3 and the block header's 5): the monitor takes the final CONFIG read as
-// data, so the final check gets no answer.
+// A byte lost on the line inside hello's last block, its reset vector (host byte 389: after
+// the 257 of the upload, the CONFIG read's 3, the program block's header and 117 bytes, and the
+// vector block's header and first byte): the monitor takes the final CONFIG read as data, so
+// the final check gets no answer. (A byte lost in an earlier block goes unnoticed: the monitor
+// takes the next block's header as data and drops the rest as no command.)
 class WindowDownloadWithLostByte : public WindowDownload {
 protected:
     BoardOptions boardOptions() const override
     {
         BoardOptions options = WindowDownload::boardOptions();
-        options.faults.dropRx = 275;
+        options.faults.dropRx = 389;
         return options;
     }
 };
@@ -192,13 +195,13 @@ TEST_F(WindowDownloadWithLostByte, FailureLeavesTheHostReadyForTheNextDownload)
         TBoxRecorder user(*form);
         clickAndChoose(download, QString::fromUtf8(kHelloExample.s19));
         ASSERT_EQ(user.boxes().size(), 2u);
-        EXPECT_EQ(user.boxes()[1].text, QStringLiteral("Error at Address 0x804D"));
+        EXPECT_EQ(user.boxes()[1].text, QStringLiteral("Error at Address 0x10000"));
         EXPECT_EQ(user.boxes()[1].windowHeight, form->transferHeight());
     }
     EXPECT_EQ(form->clientHeight(), form->idleHeight());
     EXPECT_TRUE(download.isEnabled() && actionButton(*form, "BurnBtn").isEnabled());
     const auto image = fileBytes(kHelloExample.bin);
-    EXPECT_EQ(form->mem().UsedCount(), int(image.size()));
+    EXPECT_EQ(form->mem().UsedCount(), int(image.size()) + 2) << "the program and its reset vector";
     EXPECT_TRUE(std::equal(image.begin(), image.end(), form->mem().Data + kHelloExample.base));
     EXPECT_EQ(settings.read(), settingsBefore);
 
@@ -221,8 +224,10 @@ TEST_F(WindowDownload, ImageWithProblemsAsksFirstAndNoSendsNothing)
         clickAndChoose(burn, QString::fromUtf8(kHelloExample.s19));
         ASSERT_EQ(user.boxes().size(), 2u) << "a message after the user declined";
         const TShownBox &question = user.boxes()[1];
-        EXPECT_TRUE(question.text.contains(QStringLiteral("0x8000-0x804C (77 bytes): outside the EEPROM")))
-            << question.text.toStdString();
+        const std::size_t program = fileBytes(kHelloExample.bin).size();
+        const QString outside = QString::asprintf("0x%04X-0x%04X (%zu bytes): outside the EEPROM", kHelloExample.base,
+                                                  unsigned(kHelloExample.base + program - 1), program);
+        EXPECT_TRUE(question.text.contains(outside)) << question.text.toStdString();
         EXPECT_TRUE(question.text.endsWith(QStringLiteral("Send it anyway?")));
         EXPECT_EQ(question.defaultButton, QStringLiteral("&No"));
         EXPECT_EQ(question.icon, QMessageBox::Warning);

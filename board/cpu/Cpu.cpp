@@ -42,23 +42,23 @@ const DecodedPages &decodedPages()
 
 // While stopped or waiting the CPU does nothing but let time pass, one cycle per step.
 constexpr unsigned kIdleCycles = 1;
-// Stacking the registers and fetching the vector, as SWI does.
-constexpr unsigned kInterruptEntryCycles = 14;
-// Reset ends by fetching the two bytes of its vector.
-constexpr unsigned kResetVectorCycles = 2;
+// An interrupt entry stacks the nine bytes of the frame in 12 cycles, as SWI and WAI do ...
+constexpr unsigned kStackingCycles = 12;
+// ... and fetches the two bytes of the vector in 2, as reset does.
+constexpr unsigned kVectorCycles = 2;
 
 }  // namespace
 
 Cpu::Cpu(Bus &bus) : bus_(bus) {}
 
-void Cpu::reset()
+void Cpu::reset(std::uint16_t vector)
 {
     stopped_ = false;
     waiting_ = false;
     regs_.ccr = Ccr::S | Ccr::X | Ccr::I;
-    dataCycle_ = cycles_ + kResetVectorCycles - 1;
-    regs_.pc = read16(Vector::Reset);
-    cycles_ += kResetVectorCycles;
+    dataCycle_ = cycles_ + kVectorCycles - 1;
+    regs_.pc = read16(bus_.vectorAddress(vector));
+    cycles_ += kVectorCycles;
 }
 
 unsigned Cpu::step()
@@ -117,18 +117,25 @@ unsigned Cpu::step()
     return decoded->cycles;
 }
 
-void Cpu::interrupt(std::uint16_t vectorAddress)
+std::uint64_t Cpu::beginInterrupt()
 {
-    if (regs_.ccr & Ccr::I)
-        return;
-    dataCycle_ = cycles_ + kInterruptEntryCycles - 1;
-    if (waiting_)
-        waiting_ = false;  // WAI has stacked everything already
-    else
+    if (!waiting_) {
+        dataCycle_ = cycles_ + kStackingCycles - 1;
         stackRegisters();
+        cycles_ += kStackingCycles;
+    }
+    return cycles_;
+}
+
+void Cpu::fetchInterruptVector(std::uint16_t vector, bool xirq)
+{
+    waiting_ = false;
     stopped_ = false;
-    enterVector(vectorAddress);
-    cycles_ += kInterruptEntryCycles;
+    dataCycle_ = cycles_ + kVectorCycles - 1;
+    if (xirq)
+        regs_.ccr |= Ccr::X;
+    enterVector(vector);
+    cycles_ += kVectorCycles;
 }
 
 // The interrupt frame, from the top of the stack down: PC, Y, X, A, B, CCR.
@@ -142,10 +149,10 @@ void Cpu::stackRegisters()
     push8(regs_.ccr);
 }
 
-void Cpu::enterVector(std::uint16_t vectorAddress)
+void Cpu::enterVector(std::uint16_t vector)
 {
     regs_.ccr |= Ccr::I;
-    regs_.pc = read16(vectorAddress);
+    regs_.pc = read16(bus_.vectorAddress(vector));
 }
 
 // X masks XIRQ; once software clears it, only reset or an XIRQ entry sets it again.

@@ -4,9 +4,14 @@
 // Modelled: every documented opcode of the four opcode pages with its condition codes and its
 // cycle count from Motorola's instruction tables; the illegal-opcode trap (vector 0xFFF8, the
 // stacked return address is the illegal opcode's first byte, prebyte included), SWI (0xFFF6),
-// RTI, WAI, STOP, and a maskable interrupt entry for the board to call. TEST (0x00) is only legal
-// in the chip's factory test mode, which is not modelled, so it traps like an illegal opcode.
-// Not modelled: XIRQ and the clock-restart delay after STOP.
+// RTI, WAI, STOP, reset through any of the three reset vectors, and the interrupt entry for the
+// chip to drive: the chip decides which request is pending and unmasked, the CPU stacks and
+// fetches the vector. TEST (0x00) is only legal in the chip's factory test mode, which is not
+// modelled, so it traps like an illegal opcode. Not modelled: the clock-restart delay after STOP.
+//
+// Interrupt timing: an entry stacks the nine bytes in 12 cycles and fetches the vector in 2, 14
+// in all, as SWI does (the manual gives no separate figure for a hardware interrupt). WAI stacks
+// in its own 12 cycles and then waits; the entry that ends the wait only fetches the vector.
 //
 // Timing, as the bus sees it: opcode and operand bytes are fetched one a cycle from the
 // instruction's first cycle; a load or store makes its access in the instruction's last cycle
@@ -36,16 +41,19 @@ namespace Ccr {
 constexpr std::uint8_t C = 0x01, V = 0x02, Z = 0x04, N = 0x08, I = 0x10, H = 0x20, X = 0x40, S = 0x80;
 }
 
+// The vectors as the CPU names them; the bus maps them where the operating mode puts the table.
 namespace Vector {
-constexpr std::uint16_t Reset = 0xFFFE, IllegalOpcode = 0xFFF8, Swi = 0xFFF6, Irq = 0xFFF2;
+constexpr std::uint16_t Reset = 0xFFFE, ClockMonitor = 0xFFFC, CopFailure = 0xFFFA, IllegalOpcode = 0xFFF8,
+                        Swi = 0xFFF6, Xirq = 0xFFF4, Irq = 0xFFF2;
 }
 
 class Cpu {
 public:
     explicit Cpu(Bus &bus);
 
-    // CCR gets S, X and I; PC comes from 0xFFFE/0xFFFF through the bus, which maps the vectors by mode.
-    void reset();
+    // CCR gets S, X and I; PC comes from the vector (the COP and clock monitor failures have
+    // their own), fetched in two cycles.
+    void reset(std::uint16_t vector = Vector::Reset);
     // One instruction, or one idle cycle while stopped or waiting; returns the E cycles it took.
     unsigned step();
     // E cycles since construction; never goes back.
@@ -58,9 +66,14 @@ public:
     // After WAI has stacked the registers, until an interrupt.
     bool waiting() const { return waiting_; }
 
-    // A maskable interrupt request (IRQ or an on-chip source) through vectorAddress. Ignored while I
-    // is set. Wakes the CPU from WAI (registers already stacked) and from STOP.
-    void interrupt(std::uint16_t vectorAddress);
+    // An interrupt entry, in two steps so that the caller can pick the source as late as the
+    // chip does. beginInterrupt stacks the registers (WAI has done so already) and returns the
+    // cycle of the vector fetch; fetchInterruptVector then loads PC from the vector, sets I, and
+    // X as well for XIRQ. Whether the request is unmasked is the caller's business.
+    std::uint64_t beginInterrupt();
+    void fetchInterruptVector(std::uint16_t vector, bool xirq);
+    // XIRQ while X masks it ends STOP without an interrupt: the program goes on after the STOP.
+    void leaveStop() { stopped_ = false; }
 
 private:
     friend struct Operations;
@@ -79,7 +92,7 @@ private:
     std::uint8_t pull8();
     std::uint16_t pull16();
     void stackRegisters();
-    void enterVector(std::uint16_t vectorAddress);
+    void enterVector(std::uint16_t vector);
     void setCcr(std::uint8_t value);
 
     void trapIllegal();

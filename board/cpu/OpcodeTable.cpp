@@ -341,10 +341,12 @@ constexpr OpcodeInfo kInstructions[] = {
     {0x181F, "brclr", BitIndexedYBranch, 8,  Op::brclr},
 
     // Interrupts and the CPU's own state. TEST runs only in the factory test mode; elsewhere it
-    // is an illegal opcode, and test mode is not modelled.
+    // is an illegal opcode, and test mode is not modelled. The manual gives WAI as 14 + n: 12
+    // cycles to stack the registers, n waiting, and the 2 of the vector fetch that ends the wait,
+    // which the interrupt entry counts (Cpu::fetchInterruptVector).
     {0x0001, "nop",   Inherent,          2,  Op::nop},
     {0x003F, "swi",   Inherent,          14, Op::swi},
-    {0x003E, "wai",   Inherent,          14, Op::wai},
+    {0x003E, "wai",   Inherent,          12, Op::wai},
     {0x00CF, "stop",  Inherent,          2,  Op::stop},
     {0x0000, "test",  Inherent,          kIllegalOpcodeCycles, Op::illegal},
 };

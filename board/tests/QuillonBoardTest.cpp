@@ -166,11 +166,26 @@ TEST_F(QuillonBoardTest, LinkNeverReplacesAFileThatIsNotALink)
     EXPECT_EQ(folder.read("precious"), "keep me");
 }
 
+TEST_F(QuillonBoardTest, PowerAndAdcLinesAreObeyedAndOthersReported)
+{
+    BoardProcess board({"--dump", path("dump.json"), "--config", "0C", "--adc", "2=0x80"});
+    board.firstLine(kStartTimeout);
+    EXPECT_EQ(dumpField(dumpNow(board), "mode"), "bootstrap");
+    board.input("power\n");
+    EXPECT_TRUE(eventually([&] { return dumpField(dumpNow(board), "mode") == "expanded"; }, kReplyTimeout));
+    EXPECT_EQ(dumpField(dumpNow(board), "porta").size(), 2u);
+    board.input("adc 3 200\nadc 8 1\nfrobnicate\n");
+    EXPECT_NE(board.firstLine(kReplyTimeout).find("bad A/D channel: '8'"), std::string::npos);
+    EXPECT_NE(board.firstLine(kReplyTimeout).find("unknown command 'frobnicate'"), std::string::npos);
+    board.input("reset\n");
+    EXPECT_TRUE(eventually([&] { return dumpField(dumpNow(board), "mode") == "bootstrap"; }, kReplyTimeout));
+}
+
 TEST_F(QuillonBoardTest, BadArgumentsAreRefusedWithAReason)
 {
     for (const std::vector<std::string> &arguments :
          {std::vector<std::string>{"--fault", "melt"}, {"--fault", "eeprom-dead=1"}, {"--config", "1FF"}, {"--dump"},
-          {"--frobnicate"}}) {
+          {"--frobnicate"}, {"--adc", "3"}, {"--adc", "1=256"}, {"--auto-reset", "--auto-run"}}) {
         BoardProcess board(arguments);
         EXPECT_NE(board.firstLine(kStartTimeout).find("quillon-board: "), std::string::npos) << arguments[0];
         EXPECT_EQ(board.exitCode(kStartTimeout), 2) << arguments[0];

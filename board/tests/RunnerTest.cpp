@@ -100,6 +100,44 @@ TEST(Runner, AutoResetResetsWhenTheHostClosesAfterTalkingToTheProgram)
     EXPECT_EQ(next.receive(258, kUploadTimeout).size(), 258u);
 }
 
+TEST(Runner, AutoRunPowersUpWhenTheDownloadClosesAndResetsForTheNextStartByte)
+{
+    RunnerOptions options;
+    options.autoRun = true;
+    VirtualBoardRunner runner({}, options);
+    runner.start();
+    auto poweredUp = [&] { return runner.withBoard([](Board &board) { return board.poweredUp(); }); };
+    {
+        LineEnd host = openHostPort(runner.devicePath(), B1200);
+        host.send(startAndProgram());
+        ASSERT_EQ(host.receive(258, kUploadTimeout).size(), 258u);
+    }
+    // The close after the upload alone does not count: the monitor has heard nothing yet.
+    EXPECT_FALSE(eventually([&] { return runner.powerUps() > 0; }, 100ms));
+    {
+        LineEnd host = openHostPort(runner.devicePath(), B1200);
+        host.send({0x20});
+        ASSERT_EQ(host.receive(1, kReplyTimeout).size(), 1u);
+    }
+    EXPECT_TRUE(eventually([&] { return runner.powerUps() == 1; }, kReplyTimeout));
+    EXPECT_TRUE(poweredUp());
+
+    // A terminal comes and goes, even sends 0xFF at another speed: the program keeps running.
+    {
+        LineEnd terminal = openHostPort(runner.devicePath(), B9600);
+        terminal.send({0xFF, 0x41});
+    }
+    EXPECT_FALSE(eventually([&] { return runner.resets() > 0 || runner.powerUps() > 1; }, 200ms));
+    EXPECT_TRUE(poweredUp());
+
+    // The next download's start byte puts the board back into bootstrap mode first.
+    LineEnd next = openHostPort(runner.devicePath(), B1200);
+    next.send(startAndProgram());
+    EXPECT_EQ(next.receive(258, kUploadTimeout).size(), 258u);
+    EXPECT_EQ(runner.resets(), 1u);
+    EXPECT_FALSE(poweredUp());
+}
+
 // Behind a USB adapter's latency timer the echoes, on the line within 35 ms of the start, wait
 // for the timer's first expiry, 100 ms after the board started, and then come together.
 TEST(Runner, LatencyHoldsTheBoardsBytesUntilTheAdaptersTimerRunsOut)

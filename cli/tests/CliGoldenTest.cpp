@@ -185,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GoldenCase{"ports-usage", {"ports", "extra"}},
                     GoldenCase{"download-port-missing", {"download", "--port", "6", "--yes", "$EXAMPLES/hello.s19"}},
                     GoldenCase{"download-port-not-serial",
-                               {"download", "--port", "$FOLDER/plain-file", "--yes", "$EXAMPLES/hello.s19"}}),
+                               {"download", "--port", "$FOLDER/plain-file", "--yes", "$EXAMPLES/hello.s19"}},
+                    GoldenCase{"terminal-usage", {"terminal", "--baud", "fast"}},
+                    GoldenCase{"terminal-no-port", {"terminal", "--port", "1"}},
+                    GoldenCase{"download-usage", {"download", "--terminal"}}),
     [](const testing::TestParamInfo<GoldenCase> &info) {
         std::string name = info.param.golden;
         std::replace(name.begin(), name.end(), '-', '_');

@@ -39,9 +39,15 @@ TEST(ToolOutput, SrecCatImageLoadsToItsBinary)
     expectImageHolds(*mem, 0x9000, bytes);
 }
 
+// The S-record file holds what objcopy's binary of the program holds, and the reset vector,
+// which points at the program.
 TEST(ToolOutput, ExampleProgramLoadsToItsObjcopyBinary)
 {
     auto mem = std::make_unique<T64k>();
     S19Load(*mem, kHelloExample.s19);
-    expectImageHolds(*mem, kHelloExample.base, fileBytes(kHelloExample.bin));
+    auto bytes = fileBytes(kHelloExample.bin);
+    EXPECT_EQ(mem->UsedCount(), static_cast<std::int32_t>(bytes.size() + 2));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(mem->GetByte(static_cast<std::uint16_t>(kHelloExample.base + i)), bytes[i]) << i;
+    EXPECT_EQ(mem->GetByte(0xFFFE) << 8 | mem->GetByte(0xFFFF), kHelloExample.base);
 }

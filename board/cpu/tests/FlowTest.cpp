@@ -150,13 +150,13 @@ TEST(Flow, XBitCanBeClearedButNotSetAgain)
     }
 }
 
-TEST(Flow, WaiStacksThenIdlesUntilAnUnmaskedInterrupt)
+TEST(Flow, WaiStacksInTwelveCyclesThenIdlesUntilAnInterruptFetchesItsVector)
 {
     TestMachine m("flow");
     m.setVector(Vector::Irq, "irq_handler");
     m.regs.ccr = Ccr::S;
     m.runTo("wait_here", m.symbol("irq_handler") - 1);  // the WAI opcode
-    EXPECT_EQ(m.cpu.step(), 14u);
+    EXPECT_EQ(m.cpu.step(), 12u) << "the manual's 14 + n: the vector fetch comes at the end";
     EXPECT_TRUE(m.cpu.waiting());
     const std::uint16_t sp = m.regs.sp;
     EXPECT_EQ(sp, TestMachine::kStackTop - 9);
@@ -166,28 +166,52 @@ TEST(Flow, WaiStacksThenIdlesUntilAnUnmaskedInterrupt)
     for (int i = 0; i < 10; ++i)
         m.cpu.step();
     EXPECT_TRUE(m.cpu.waiting());
-    EXPECT_GT(m.cpu.cycles(), before) << "time goes on while waiting";
+    EXPECT_EQ(m.cpu.cycles(), before + 10) << "time goes on while waiting, n cycles of it";
 
-    m.regs.ccr |= Ccr::I;
-    m.cpu.interrupt(Vector::Irq);
-    EXPECT_TRUE(m.cpu.waiting()) << "masked by I";
-    m.regs.ccr &= static_cast<std::uint8_t>(~Ccr::I);
-    m.cpu.interrupt(Vector::Irq);
+    EXPECT_EQ(m.cpu.beginInterrupt(), before + 10) << "nothing stacked twice";
+    m.cpu.fetchInterruptVector(Vector::Irq, false);
+    EXPECT_EQ(m.cpu.cycles(), before + 12);
     EXPECT_FALSE(m.cpu.waiting());
     EXPECT_EQ(m.regs.pc, m.symbol("irq_handler"));
     EXPECT_EQ(m.regs.sp, sp) << "nothing stacked twice";
     EXPECT_TRUE(m.regs.ccr & Ccr::I);
+    EXPECT_FALSE(m.regs.ccr & Ccr::X);
 }
 
-TEST(Flow, InterruptOutsideWaiStacksTheRunningProgram)
+TEST(Flow, InterruptOutsideWaiStacksTheRunningProgramInFourteenCycles)
 {
     TestMachine m("flow");
+    m.bus.mapAllPlain();
     m.setVector(Vector::Irq, "irq_handler");
     m.regs.ccr = 0;
     m.regs.pc = 0x1234;
-    m.cpu.interrupt(Vector::Irq);
+    m.regs.a = 0xAA;
+    m.regs.b = 0xBB;
+    const std::uint64_t start = m.cpu.cycles();
+    EXPECT_EQ(m.cpu.beginInterrupt(), start + 12);
+    m.cpu.fetchInterruptVector(Vector::Irq, false);
+    EXPECT_EQ(m.cpu.cycles(), start + 14);
     EXPECT_EQ(m.regs.pc, m.symbol("irq_handler"));
-    EXPECT_EQ(frameAt(m, m.regs.sp).pc, 0x1234);
+    const Frame f = frameAt(m, m.regs.sp);
+    EXPECT_EQ(f.pc, 0x1234);
+    EXPECT_EQ(f.a, 0xAA);
+    EXPECT_EQ(f.b, 0xBB);
+    EXPECT_EQ(f.ccr, 0x00) << "stacked before I is set";
+    EXPECT_EQ(m.regs.ccr, Ccr::I);
+}
+
+TEST(Flow, XirqEntrySetsXAndIAndRtiClearsThemAgain)
+{
+    TestMachine m("flow");
+    m.setVector(Vector::Xirq, "swi_return");  // a lone RTI
+    m.regs.ccr = Ccr::S;
+    m.regs.pc = m.symbol("after_swi");
+    m.cpu.beginInterrupt();
+    m.cpu.fetchInterruptVector(Vector::Xirq, true);
+    EXPECT_EQ(m.regs.ccr, Ccr::S | Ccr::X | Ccr::I);
+    m.cpu.step();  // RTI
+    EXPECT_EQ(m.regs.pc, m.symbol("after_swi"));
+    EXPECT_EQ(m.regs.ccr, Ccr::S);
 }
 
 TEST(Flow, StopHaltsOnlyWithSClearAndResetRestarts)
@@ -206,4 +230,21 @@ TEST(Flow, StopHaltsOnlyWithSClearAndResetRestarts)
     EXPECT_FALSE(m.cpu.stopped());
     EXPECT_EQ(m.regs.pc, m.symbol("count_down"));
     EXPECT_EQ(m.regs.ccr, Ccr::S | Ccr::X | Ccr::I);
+
+    // A COP failure restarts through a vector of its own.
+    m.runTo("stop_here", m.symbol("after_stop"));
+    m.setVector(Vector::CopFailure, "push_pull");
+    m.cpu.reset(Vector::CopFailure);
+    EXPECT_EQ(m.regs.pc, m.symbol("push_pull"));
+}
+
+TEST(Flow, LeavingStopWithoutAnInterruptGoesOnAfterTheStop)
+{
+    TestMachine m("flow");
+    m.regs.ccr = 0;
+    m.runTo("stop_here", m.symbol("after_stop"));
+    ASSERT_TRUE(m.cpu.stopped());
+    m.cpu.leaveStop();
+    m.cpu.step();
+    EXPECT_EQ(m.regs.pc, m.symbol("after_stop") + 1) << "the NOP after STOP ran";
 }

@@ -148,15 +148,19 @@ TEST_F(CliDiagnostics, ReadBackPassesOnASoundBoard)
     EXPECT_TRUE(std::equal(image.begin(), image.end(), eeprom.begin() + (kEchoExample.base - 0xB600)));
 }
 
-// The bytes of each direction in order, from a transcript or a trace.
+// The bytes of each direction in order, from a transcript or a trace (whose lines for the
+// board's output pins are left out).
 std::map<std::string, std::string> bytesByDirection(const std::string &text, bool withStep)
 {
     const std::regex line(withStep ? R"((\d+) (host>board|board>host) ([0-9A-F]{2}) \S+)"
                                    : R"((\d+) (host>board|board>host) ([0-9A-F]{2}))");
+    const std::regex pins(R"(\d+ port[ad] [0-9A-F]{2})");
     std::map<std::string, std::string> bytes;
     std::istringstream lines(text);
     for (std::string entry; std::getline(lines, entry);) {
         std::smatch field;
+        if (!withStep && std::regex_match(entry, pins))
+            continue;
         if (!std::regex_match(entry, field, line)) {
             ADD_FAILURE() << "not a transcript line: " << entry;
             continue;
@@ -178,7 +182,10 @@ TEST_F(CliDiagnostics, ForcedBurnAndItsTranscriptOfTheLine)
     const auto transcript = bytesByDirection(folder.read("line.log"), true);
     const auto trace = bytesByDirection(boardTrace(), false);
     EXPECT_EQ(transcript, trace);
-    EXPECT_EQ(transcript.at("host>board").size(), 3u * (257 + 3 + 5 + 77 + 3));
+    // The bootstrap upload, the CONFIG read, the program and its reset vector each in a block
+    // with its header, the final CONFIG read: three characters for each byte.
+    const std::size_t program = fileBytes(kHelloExample.bin).size();
+    EXPECT_EQ(transcript.at("host>board").size(), 3u * (257 + 3 + (5 + program) + (5 + 2) + 3));
 }
 
 }  // namespace

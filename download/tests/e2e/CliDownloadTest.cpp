@@ -6,6 +6,7 @@
 #include "download/tests/Conversations.h"
 #include "download/tests/e2e/CliRun.h"
 #include "examples/ExamplePrograms.h"
+#include "image/S19Reader.h"
 #include "tests/support/BoardDump.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
@@ -24,11 +25,24 @@ constexpr int kExternalBase = 0x8000;
 constexpr int kEepromBase = 0xB600;
 constexpr int kEepromLast = 0xB7FF;
 
+// Every address an S-record file loads, with its byte, as a download reads the file.
+std::map<int, std::uint8_t> loadedBytes(const std::string &s19)
+{
+    auto mem = std::make_unique<T64k>();
+    S19Load(*mem, s19);
+    std::map<int, std::uint8_t> bytes;
+    for (int address = 0; address < T64k::Size; ++address)
+        if (mem->Used[address])
+            bytes[address] = mem->GetByte(static_cast<std::uint16_t>(address));
+    return bytes;
+}
+
 // What external RAM must hold after a RAM download: the loaded bytes, 0x00 everywhere else.
-std::vector<std::uint8_t> externalRamHolding(int base, const std::vector<std::uint8_t> &bytes)
+std::vector<std::uint8_t> externalRamHolding(const std::map<int, std::uint8_t> &bytes)
 {
     std::vector<std::uint8_t> ram(0x8000, 0x00);
-    std::copy(bytes.begin(), bytes.end(), ram.begin() + (base - kExternalBase));
+    for (const auto &[address, value] : bytes)
+        ram[address - kExternalBase] = value;
     return ram;
 }
 
@@ -86,7 +100,7 @@ TEST_F(CliOnVirtualBoard, ExampleProgramIntoRamWithConfigChanged)
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\nProgramming CONFIG:  0C (NOSEC=1 NOCOP=1 ROMON=0 EEON=0: "), std::string::npos) << run.out;
-    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(kHelloExample.base, fileBytes(kHelloExample.bin))));
+    EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(loadedBytes(kHelloExample.s19))));
     EXPECT_EQ(board->programmedConfig(), 0x0C);
 }
 
@@ -133,7 +147,8 @@ TEST_F(CliOnVirtualBoard, ProgressBarsOnATerminal)
     EXPECT_NE(run.err.find("Monitor  ["), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("] 255/255"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Program  ["), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("] 77/77"), std::string::npos) << run.err;
+    const std::string bytes = std::to_string(loadedBytes(kHelloExample.s19).size());
+    EXPECT_NE(run.err.find("] " + bytes + "/" + bytes), std::string::npos) << run.err;
     // The bootstrap's rate and the time it has left, once it has run long enough to tell.
     EXPECT_TRUE(std::regex_search(run.err, std::regex(R"(\] \d+/255  \d+ B/s  0:0\d left)"))) << run.err;
 }
@@ -173,11 +188,8 @@ PlacedImage imageFor(const AdapterRow &row, const ScratchFolder &folder)
 {
     PlacedImage image;
     if (row.blocks.empty()) {
-        const ExampleProgram &example = row.burn ? kEchoExample : kHelloExample;
-        image.s19 = example.s19;
-        const auto bytes = fileBytes(example.bin);
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            image.bytes[example.base + int(i)] = bytes[i];
+        image.s19 = (row.burn ? kEchoExample : kHelloExample).s19;
+        image.bytes = loadedBytes(image.s19);
         return image;
     }
     std::string records;
@@ -224,11 +236,9 @@ TEST_P(CliBehindUsbAdapter, ImageArrivesWhole)
             expected[address - kEepromBase] = value;
         EXPECT_EQ(eeprom, expected);
     } else {
-        std::vector<std::uint8_t> extram(0x8000), expected(0x8000, 0x00);
+        std::vector<std::uint8_t> extram(0x8000);
         ASSERT_TRUE(parseHexText(dumpField(dump, "extram"), extram.data(), extram.size())) << dump;
-        for (const auto &[address, value] : image.bytes)
-            expected[address - kExternalBase] = value;
-        EXPECT_TRUE(externalRamIs(extram, expected));
+        EXPECT_TRUE(externalRamIs(extram, externalRamHolding(image.bytes)));
     }
 }
 
@@ -275,13 +285,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "Cannot Open File: /no/such\\.S19\n"},
         ArgumentCase{"NotASerialPort", {"download", "--port", "/dev/null", "--config", "0C", "--yes", kHelloExample.s19}, "", 1,
                      "Cannot Open Port\n  opening /dev/null at 1200 baud: Com GetState Error.*\n/dev/null  \\(given\\)\n      not a serial port\n"},
-        ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "\\[--log FILE\\] FILE\n"},
-        ArgumentCase{"PortZero", {"download", "--port", "0", "f.S19"}, "", 2, "\\[--log FILE\\] FILE\n"},
-        ArgumentCase{"PortTen", {"download", "--port", "10", "f.S19"}, "", 2, "\\[--log FILE\\] FILE\n"},
+        ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "\\[--terminal\\] FILE\n"},
+        ArgumentCase{"PortZero", {"download", "--port", "0", "f.S19"}, "", 2, "\\[--terminal\\] FILE\n"},
+        ArgumentCase{"PortTen", {"download", "--port", "10", "f.S19"}, "", 2, "\\[--terminal\\] FILE\n"},
         ArgumentCase{"RelativeDevicePath", {"download", "--port", "no-such-tty", "--config", "0C", "--yes", kHelloExample.s19},
                      "", 1, "Cannot Open Port\n  opening no-such-tty at 1200 baud: Com Open Error.*\nno-such-tty  \\(given\\)\n      missing: no such device\n"},
-        ArgumentCase{"ConfigTooWide", {"burn", "--config", "1FF", "f.S19"}, "", 2, "\\[--log FILE\\] FILE\n"},
-        ArgumentCase{"ConfigNotHex", {"burn", "--config", "G0", "f.S19"}, "", 2, "\\[--log FILE\\] FILE\n"}),
+        ArgumentCase{"ConfigTooWide", {"burn", "--config", "1FF", "f.S19"}, "", 2, "\\[--terminal\\] FILE\n"},
+        ArgumentCase{"ConfigNotHex", {"burn", "--config", "G0", "f.S19"}, "", 2, "\\[--terminal\\] FILE\n"}),
     [](const testing::TestParamInfo<ArgumentCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

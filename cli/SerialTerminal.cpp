@@ -1,0 +1,72 @@
+#include "cli/SerialTerminal.h"
+
+#include "cli/TerminalConsole.h"
+#include "download/PhasePort.h"
+#include "link/CommCode.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace {
+
+// How long one read of the port waits before the keyboard gets a look: short enough that typing
+// feels immediate, long enough that an idle terminal sleeps.
+constexpr std::chrono::milliseconds kReadSlice{20};
+// Shown as soon as this much has come in, even while more is coming.
+constexpr std::size_t kShowBatch = 64;
+constexpr int kExitQuit = 0;
+constexpr int kExitPortFailed = 1;
+
+std::string portName(const TPortChoice &port)
+{
+    if (const auto *number = std::get_if<std::uint16_t>(&port))
+        return "COM" + std::to_string(*number);
+    return std::get<std::string>(port);
+}
+
+}  // namespace
+
+int runSerialTerminal(const TPortChoice &port, std::uint16_t baud, TerminalText::Mode mode)
+{
+    TCommCode comm;
+    try {
+        OpenPhasePort(comm, port, baud);
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "%s: %s\n", failure.what(), portName(port).c_str());
+        return kExitPortFailed;
+    }
+    comm.Timeout = static_cast<int>(kReadSlice.count());
+    std::fprintf(stderr, "Terminal on %s at %u baud. Ctrl-] quits.\n", portName(port).c_str(), unsigned{baud});
+
+    TerminalConsole console;
+    TerminalText text(mode);
+    std::string shown;
+    try {
+        for (;;) {
+            const TerminalConsole::Input input = console.poll(std::chrono::milliseconds(0));
+            for (const std::string &line : input.lines) {
+                for (const char c : line)
+                    comm.WriteChar(c);
+                comm.WriteChar('\r');
+            }
+            if (input.quit)
+                break;
+            const auto byte = comm.ReadByte();
+            if (byte)
+                shown += text.show(*byte);
+            if (!shown.empty() && (!byte || shown.size() >= kShowBatch)) {
+                console.show(shown);
+                shown.clear();
+            }
+        }
+    } catch (const ECom &failure) {
+        console.show(shown);
+        std::fprintf(stderr, "\nThe port failed: %s\n", failure.what());
+        return kExitPortFailed;
+    }
+    console.show(shown);
+    std::fprintf(stderr, "\n");
+    return kExitQuit;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The serial terminal behind `quillon-cli terminal` and `download --terminal`: opens the port
+// as a download does (TCommCode, the same port mapping), shows what comes in, sends each line
+// the user gives with a carriage return at its end, as the Enter key sends it, and runs until
+// the user quits. Returns the exit code: 0 when the user quit; 1 when the port could not be
+// opened or failed (the message on standard error says which).
+#include "cli/TerminalText.h"
+#include "download/DownloadView.h"
+
+#include <cstdint>
+
+// The speed of the monitor phase, and of the example programs.
+inline constexpr std::uint16_t kProgramBaud = 9600;
+
+int runSerialTerminal(const TPortChoice &port, std::uint16_t baud, TerminalText::Mode mode);

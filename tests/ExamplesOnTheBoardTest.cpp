@@ -1,0 +1,137 @@
+// The example programs end to end, as a user runs them: quillon-board with --auto-run, the
+// program downloaded (or burned) with quillon-cli, the board powering up into it when the
+// download closes the port, and what it sends read through `quillon-cli terminal`.
+#include "examples/ExamplePrograms.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStartTimeout = 5s;
+// Generous: the board runs in real time, on a machine that may be busy.
+constexpr auto kOutputDeadline = 15s;
+constexpr auto kExitTimeout = 5s;
+constexpr char kQuit = 0x1D;  // Ctrl-]
+// Both examples that a terminal reads talk at 9600 baud, the terminal's default; echo lives in
+// the EEPROM, which CONFIG's EEON must map at power-up.
+const std::string kEepromConfig = "0D";
+const std::string kRamConfig = "0C";
+
+class ExamplesOnTheBoard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        board.emplace(std::vector<std::string>{QUILLON_BOARD, "--link", link, "--auto-run", "--trace",
+                                               folder.file("trace")});
+        ASSERT_FALSE(board->firstLine(kStartTimeout).empty());
+    }
+
+    // Downloads (or burns) a file with the CONFIG value given; the board powers up into the
+    // program as the download closes the port.
+    void load(const char *command, const std::string &file, const std::string &config)
+    {
+        const RunResult run = runToEnd({QUILLON_CLI, command, "--port", link, "--config", config, "--yes", file});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    std::vector<std::string> terminal(const std::vector<std::string> &options = {}) const
+    {
+        std::vector<std::string> argv{QUILLON_CLI, "terminal", "--port", link};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return argv;
+    }
+
+    ScratchFolder folder;
+    std::string link = folder.file("board.tty");
+    std::optional<ChildProcess> board;  // before the folder goes, the board goes
+};
+
+// The program's output lines until one holds `wanted` or the deadline passes, all of them.
+std::string readUntil(ChildProcess &program, const std::string &wanted)
+{
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + kOutputDeadline;
+    while (seen.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        seen += program.firstLine(left) + "\n";
+    }
+    return seen;
+}
+
+void quit(ChildProcess &terminal)
+{
+    terminal.input(std::string(1, kQuit));
+    EXPECT_EQ(terminal.exitCode(kExitTimeout), 0);
+}
+
+TEST_F(ExamplesOnTheBoard, HelloGreetsTheTerminalThatDownloadOpensAndEveryTerminalAfter)
+{
+    ChildProcess download({QUILLON_CLI, "download", "--port", link, "--config", kRamConfig, "--yes", "--terminal",
+                           kHelloExample.s19});
+    const std::string seen = readUntil(download, "Hello from the Quillon board!");
+    EXPECT_NE(seen.find("File downloaded."), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Hello from the Quillon board!"), std::string::npos) << seen;
+    quit(download);
+
+    // Closing the terminal leaves the program running; it greets the next one too.
+    ChildProcess again(terminal());
+    EXPECT_NE(readUntil(again, "Hello from the Quillon board!").find("Hello from"), std::string::npos);
+    quit(again);
+}
+
+TEST_F(ExamplesOnTheBoard, EchoBurnedIntoTheEepromAnswersWhatItReceives)
+{
+    load("burn", kEchoExample.s19, kEepromConfig);
+    // The program runs now, without a vector; the next download's start byte resets the board.
+    load("download", kEchoResetVectorS19, kEepromConfig);
+
+    ChildProcess text(terminal());
+    text.input("quillon 18\n");
+    EXPECT_NE(readUntil(text, "QUILLON 18").find("QUILLON 18"), std::string::npos);
+    text.input(std::string("\x01z\n"));
+    EXPECT_NE(readUntil(text, "<01>Z").find("<01>Z"), std::string::npos) << "a control byte shows in hex";
+    quit(text);
+
+    // Fifteen characters and the line's CR: one whole line of hex.
+    ChildProcess hex(terminal({"--hex"}));
+    hex.input("0123456789abcde\n");
+    const std::string line = "30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 0D";
+    EXPECT_NE(readUntil(hex, line).find(line), std::string::npos);
+    quit(hex);
+}
+
+TEST_F(ExamplesOnTheBoard, TickSendsACountEverySecondAndTogglesPa6)
+{
+    load("download", kTickExample.s19, kRamConfig);
+    ChildProcess ticks(terminal());
+    const std::string seen = readUntil(ticks, "tick 3");
+    EXPECT_NE(seen.find("tick 2\ntick 3"), std::string::npos) << seen;
+    quit(ticks);
+
+    // PA6 changes every 244 real-time interrupts of 2^13 cycles: 0.999424 s on the board's clock.
+    board->signal(SIGTERM);
+    ASSERT_EQ(board->exitCode(kExitTimeout), 0);
+    std::istringstream trace(folder.read("trace"));
+    std::vector<std::pair<double, std::string>> pins;
+    long long microseconds = 0;
+    std::string what, value;
+    while (trace >> microseconds >> what >> value)
+        if (what == "porta")
+            pins.emplace_back(microseconds / 1e6, value);
+    ASSERT_GE(pins.size(), 3u);
+    for (std::size_t i = 1; i < pins.size(); ++i) {
+        EXPECT_NEAR(pins[i].first - pins[i - 1].first, 0.999424, 2e-6) << i;
+        EXPECT_NE(pins[i].second, pins[i - 1].second);
+    }
+    EXPECT_EQ(pins.front().second, "40");
+}
+
+}  // namespace
