@@ -13,7 +13,6 @@
 // its echo and the monitor's two 10.5 ms programming delays.
 //   build-<you>/bench/download_bench
 #include "bench/DownloadBenchSupport.h"
-#include "board/VirtualBoardRunner.h"
 #include "download/DownloadMonitor.h"
 #include "download/DownloadProgram.h"
 #include "download/EDownload.h"
@@ -64,13 +63,8 @@ Seconds threadCpuTime()
 
 void measure(const char *name, const T64k &mem, bool burn, int latencyMs)
 {
-    BoardOptions options;
-    options.config = kBenchConfig;
-    RunnerOptions runnerOptions;
-    runnerOptions.latency = std::chrono::milliseconds(latencyMs);
-    VirtualBoardRunner board(options, runnerOptions);
-    board.start();
-    TBenchView view(board.devicePath(), kBenchConfig);
+    const auto board = startBenchBoard(latencyMs);
+    TBenchView view(board->devicePath(), kBenchConfig);
 
     const auto cpuStart = threadCpuTime();
     const auto start = std::chrono::steady_clock::now();

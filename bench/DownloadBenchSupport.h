@@ -1,6 +1,8 @@
 #pragma once
-// What the download benchmarks share: the front end they drive (a device, a CONFIG value, no
-// questions, gauges that note when each position was shown) and the images they send.
+// What the download benchmarks share: the board they run against, the front end they drive (a
+// device, a CONFIG value, no questions, gauges that note when each position was shown) and the
+// images they send.
+#include "board/VirtualBoardRunner.h"
 #include "download/DownloadView.h"
 #include "image/Mem64k.h"
 
@@ -11,6 +13,19 @@
 
 // CONFIG as the benchmarks' boards have it and want it: EEON set, so the EEPROM is in the map.
 inline constexpr std::uint8_t kBenchConfig = 0x0F;
+
+// A virtual board in bootstrap mode with the benchmarks' CONFIG, running, behind a USB adapter's
+// latency timer of latencyMs (0: none).
+inline std::unique_ptr<VirtualBoardRunner> startBenchBoard(int latencyMs)
+{
+    BoardOptions options;
+    options.config = kBenchConfig;
+    RunnerOptions runnerOptions;
+    runnerOptions.latency = std::chrono::milliseconds(latencyMs);
+    auto board = std::make_unique<VirtualBoardRunner>(options, runnerOptions);
+    board->start();
+    return board;
+}
 
 // Keeps when each position was first shown: the burn's steps of 64 bytes give its pace.
 class TTimingGauge final : public TProgressGauge {

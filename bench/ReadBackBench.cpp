@@ -6,7 +6,6 @@
 //                         for each byte read back (goal <= 1.02)
 //   build/bench/read_back_bench
 #include "bench/DownloadBenchSupport.h"
-#include "board/VirtualBoardRunner.h"
 #include "download/DownloadMonitor.h"
 #include "download/DownloadProgram.h"
 #include "download/EDownload.h"
@@ -49,13 +48,8 @@ Seconds readBackSpan(const std::string &transcriptPath)
 
 void measure(const char *name, const T64k &mem, bool burn, int latencyMs)
 {
-    BoardOptions options;
-    options.config = kBenchConfig;
-    RunnerOptions runnerOptions;
-    runnerOptions.latency = std::chrono::milliseconds(latencyMs);
-    VirtualBoardRunner board(options, runnerOptions);
-    board.start();
-    TBenchView view(board.devicePath(), kBenchConfig);
+    const auto board = startBenchBoard(latencyMs);
+    TBenchView view(board->devicePath(), kBenchConfig);
     const std::string path =
         (std::filesystem::temp_directory_path() / ("read_back_bench." + std::to_string(::getpid()))).string();
     try {

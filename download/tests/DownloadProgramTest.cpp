@@ -1,7 +1,6 @@
 // The image transfer against a scripted monitor: frames, CONFIG handling, burn echoes, the
 // final check, the gauge and the messages.
 #include "download/DownloadProgram.h"
-#include "download/EDownload.h"
 #include "download/tests/Conversations.h"
 #include "download/tests/PhaseFixture.h"
 
@@ -44,16 +43,9 @@ TEST_P(DownloadProgramCases, TalksToTheMonitorByteForByte)
     c.board(talk);
     peer.Play(talk);
 
-    std::string failure;
-    std::string cause;
-    try {
-        DownloadProgram(view, *mem, c.burn);
-    } catch (const EDownload &e) {
-        failure = e.what();
-        cause = e.Cause() ? e.Cause()->Text() : "";
-    }
-    EXPECT_EQ(failure, c.failure);
-    EXPECT_EQ(cause, c.cause);
+    const TTransferEnd end = Transfer(*mem, TDownloadOptions{c.burn});
+    EXPECT_EQ(end.failure, c.failure);
+    EXPECT_EQ(end.cause, c.cause);
     EXPECT_EQ(peer.Finish(), talk.HostBytes());
     EXPECT_EQ(view.Shown, std::vector<std::string>{"area 2"});
     EXPECT_EQ(view.Program.Max, c.gaugeMax);

@@ -1,8 +1,6 @@
 // The read-back after the transfer against a scripted monitor: every byte sent is asked for
 // again with a read frame, the frames stream ahead of their answers, and what differs or does
 // not come back is named.
-#include "download/DownloadProgram.h"
-#include "download/EDownload.h"
 #include "download/tests/Conversations.h"
 #include "download/tests/PhaseFixture.h"
 
@@ -41,15 +39,9 @@ TEST_P(ReadBack, ComparesEveryByteSent)
         ConfigRead(talk, kWanted);
     peer.Play(talk);
 
-    std::string failure, cause;
-    try {
-        DownloadProgram(view, *mem, TDownloadOptions{c.burn, true});
-    } catch (const EDownload &e) {
-        failure = e.what();
-        cause = e.Cause() ? e.Cause()->Text() : "";
-    }
-    EXPECT_EQ(failure, c.failure);
-    EXPECT_EQ(cause, c.cause);
+    const TTransferEnd end = Transfer(*mem, TDownloadOptions{c.burn, true});
+    EXPECT_EQ(end.failure, c.failure);
+    EXPECT_EQ(end.cause, c.cause);
     EXPECT_EQ(peer.Finish(), talk.HostBytes());
     ExpectPortReleased();
 }
