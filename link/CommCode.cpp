@@ -6,6 +6,7 @@
 #include "link/PortMap.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -41,6 +42,14 @@ short waitFor(int fd, short events, std::chrono::steady_clock::time_point deadli
     }
 }
 
+// What poll's error flags say, where no call left an errno behind.
+const char *pollFailure(short revents)
+{
+    if (revents & POLLNVAL)
+        return "not an open device";
+    return revents & POLLHUP ? "the line hung up" : "the device reported an error";
+}
+
 }  // namespace
 
 TCommCode::~TCommCode()
@@ -70,7 +79,7 @@ void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::ui
     Close();
     PortDeviceOpen device = openPortDevice(devicePath);
     if (!device.fd.valid())
-        throw ECom("Com Open Error");
+        throw ECom("Com Open Error", std::strerror(device.error));
     fd_ = std::move(device.fd);
     const int fd = fd_.get();
 
@@ -78,9 +87,11 @@ void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::ui
     (void)::tcflush(fd, TCIOFLUSH);  // nothing that arrived before the open is ever read
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
-        throw ECom("Com GetState Error");
-    if (!makeRawLine(tio, settings) || ::tcsetattr(fd, TCSANOW, &tio) != 0)
-        throw ECom("Com SetState Error");
+        throw ECom("Com GetState Error", std::strerror(errno));
+    if (!makeRawLine(tio, settings))
+        throw ECom("Com SetState Error");  // a speed or frame termios cannot express: no system call failed
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0)
+        throw ECom("Com SetState Error", std::strerror(errno));
     // Bytes that came in between the two flushes went through the line discipline as it was
     // before (maybe translated or echoed): they count as arrived before the open.
     (void)::tcflush(fd, TCIOFLUSH);
@@ -119,12 +130,12 @@ void TCommCode::WriteByte(std::uint8_t value)
     // Writes first and waits only when the device will take nothing: one system call per byte.
     for (ssize_t written; (written = ::write(fd, &value, 1)) != 1;) {
         if (written < 0 && errno != EAGAIN && errno != EINTR)
-            throw ECom("Com Write Error");
+            throw ECom("Com Write Error", std::strerror(errno));
         const short ready = waitFor(fd, POLLOUT, until);
         if (ready == 0)
             return;  // timed out: the byte is dropped, as a write time-out does
         if (ready & (POLLHUP | POLLERR | POLLNVAL))
-            throw ECom("Com Write Error");
+            throw ECom("Com Write Error", pollFailure(ready));
     }
     const auto goOn = line_.characterQueued(LineClock::Clock::now());
     if (goOn > LineClock::Clock::now())
@@ -155,14 +166,16 @@ std::optional<std::uint8_t> TCommCode::ReadByte()
         const short ready = waitFor(fd, POLLIN, until);
         if (ready == 0)
             return std::nullopt;
-        // Without POLLIN the line hung up or failed.
-        if (!(ready & POLLIN))
-            throw ECom("Com Read Error");
+        // Without POLLIN the line hung up or failed; the read then says how, in its errno.
         const ssize_t got = ::read(fd, &value, 1);
         if (got == 1)
             break;
-        if (got == 0 || (errno != EAGAIN && errno != EINTR))
-            throw ECom("Com Read Error");  // hung up, or the device failed
+        if (got == 0)
+            throw ECom("Com Read Error", "the line hung up");
+        if (errno != EAGAIN && errno != EINTR)
+            throw ECom("Com Read Error", std::strerror(errno));
+        if (!(ready & POLLIN))
+            throw ECom("Com Read Error", pollFailure(ready));
     }
     return value;
 }
