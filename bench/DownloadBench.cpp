@@ -12,7 +12,7 @@
 // CONFIG read at 9600 baud, the 1 ms pause after the CONFIG read, and for every burned byte
 // its echo and the monitor's two 10.5 ms programming delays.
 //   build-<you>/bench/download_bench
-#include "board/VirtualBoardRunner.h"
+#include "bench/DownloadBenchSupport.h"
 #include "download/DownloadMonitor.h"
 #include "download/DownloadProgram.h"
 #include "download/EDownload.h"
@@ -22,7 +22,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <memory>
 
 namespace {
@@ -38,49 +37,6 @@ constexpr Seconds kBurnDelays{2 * 0.0105};
 constexpr int kUploadCharacters = 257;
 constexpr int kConfigReadCharacters = 4;  // three out, one back
 constexpr int kFrameHeader = 5;
-constexpr std::uint8_t kConfig = 0x0F;  // EEON set, so the EEPROM is in the memory map
-
-// Keeps when each position was first shown: the burn's steps of 64 bytes give its pace.
-class TTimingGauge final : public TProgressGauge {
-public:
-    void SetMax(int) override {}
-    void SetPosition(int position) override { shownAt_.try_emplace(position, std::chrono::steady_clock::now()); }
-
-    // Seconds per byte between the first and the last full step, or 0 with fewer than two.
-    double secondsPerByte() const
-    {
-        std::map<int, std::chrono::steady_clock::time_point> steps;
-        for (const auto &[position, at] : shownAt_)
-            if (position > 0 && position % 64 == 0)
-                steps.emplace(position, at);
-        if (steps.size() < 2)
-            return 0;
-        const Seconds between = steps.rbegin()->second - steps.begin()->second;
-        return between.count() / (steps.rbegin()->first - steps.begin()->first);
-    }
-
-private:
-    std::map<int, std::chrono::steady_clock::time_point> shownAt_;
-};
-
-class TBenchView final : public TDownloadView {
-public:
-    explicit TBenchView(std::string device) : device_(std::move(device)) {}
-    TPortChoice SelectedPort() override { return device_; }
-    std::uint8_t ConfigReg() override { return kConfig; }
-    TProgressGauge &MonitorGauge() override { return monitorGauge_; }
-    TProgressGauge &ProgramGauge() override { return programGauge_; }
-    void ShowArea(TDownloadArea) override {}
-    std::optional<std::string> ChooseFile() override { return std::nullopt; }
-    bool ConfirmReady(const std::string &) override { return true; }
-    void ShowMessage(const std::string &) override {}
-    const TTimingGauge &Program() const { return programGauge_; }
-
-private:
-    std::string device_;
-    TTimingGauge monitorGauge_;
-    TTimingGauge programGauge_;
-};
 
 // Characters of the block frames and the wait on the burn delays; the image's runs are few
 // and long here, so they are counted as the transfer counts them.
@@ -107,13 +63,8 @@ Seconds threadCpuTime()
 
 void measure(const char *name, const T64k &mem, bool burn, int latencyMs)
 {
-    BoardOptions options;
-    options.config = kConfig;
-    RunnerOptions runnerOptions;
-    runnerOptions.latency = std::chrono::milliseconds(latencyMs);
-    VirtualBoardRunner board(options, runnerOptions);
-    board.start();
-    TBenchView view(board.devicePath());
+    const auto board = startBenchBoard(latencyMs);
+    TBenchView view(board->devicePath(), kBenchConfig);
 
     const auto cpuStart = threadCpuTime();
     const auto start = std::chrono::steady_clock::now();
@@ -139,12 +90,8 @@ void measure(const char *name, const T64k &mem, bool burn, int latencyMs)
 
 int main()
 {
-    auto ram = std::make_unique<T64k>();
-    for (int a = 0x8000; a < 0x8000 + 16384; ++a)
-        ram->SetByte(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a * 13 + 7));
-    auto eeprom = std::make_unique<T64k>();
-    for (int a = 0xB600; a < 0xB800; ++a)
-        eeprom->SetByte(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a * 29 + 3));
+    const auto ram = ramBenchImage();
+    const auto eeprom = eepromBenchImage();
     auto example = std::make_unique<T64k>();
     S19Load(*example, kHelloExample.s19);
 

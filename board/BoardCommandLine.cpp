@@ -11,7 +11,7 @@ const char *const kBoardUsage =
     "                     [--auto-reset | --auto-run] [--latency MS] [--adc CH=VALUE]... [--seed N]\n"
     "                     [--fault FAULT]...\n"
     "       quillon-board --help\n"
-    "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH\n"
+    "faults: noise=N silent corrupt-tx=K drop-rx=K unplug=K config-stuck=HH eeprom-dead\n"
     "Prints the pseudo-terminal's path. Lines on standard input: 'reset' (into bootstrap mode,\n"
     "as does SIGHUP), 'power' (power up into the program), 'adc CH VALUE' (what A/D input CH reads).\n"
     "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n";
@@ -55,6 +55,8 @@ void parseFault(const std::string &fault, BoardFaults &faults)
         faults.dropRx = parseCount(value, "drop-rx index");
     else if (name == "unplug")
         faults.unplugAfterRx = parseCount(value, "unplug index");
+    else if (name == "eeprom-dead" && equals == std::string::npos)
+        faults.eepromDead = true;
     else if (name == "config-stuck")
         faults.configStuck = parseHexByte(value, "config-stuck value");
     else

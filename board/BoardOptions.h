@@ -2,7 +2,7 @@
 // How a virtual board is built: the CONFIG value it starts with, the seed of its power-on RAM
 // contents, what its A/D inputs read, and the faults it injects for reliability tests. The
 // counted faults and the noise count from the board's creation and fire once, so a host that
-// retries after a reset can succeed; silent, unplug and config-stuck last.
+// retries after a reset can succeed; silent, unplug, config-stuck and eeprom-dead last.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,6 +21,9 @@ struct BoardFaults {
     unsigned unplugAfterRx = 0;
     // CONFIG always reads this value and cannot be programmed.
     std::optional<std::uint8_t> configStuck = std::nullopt;
+    // The EEPROM's cells keep what they hold: erasing and programming them has no effect (the
+    // monitor echoes each burned byte all the same). CONFIG still takes its value.
+    bool eepromDead = false;
 };
 
 struct BoardOptions {

@@ -57,7 +57,10 @@ public:
     // then sampled two cycles after its release.
     static constexpr std::uint64_t kInternalResetCycles = 6;
 
-    explicit Chip(std::optional<std::uint8_t> configStuck = std::nullopt) : eeprom_(configStuck) {}
+    explicit Chip(std::optional<std::uint8_t> configStuck = std::nullopt, bool eepromDead = false)
+        : eeprom_(configStuck, eepromDead)
+    {
+    }
 
     // Power on in special bootstrap mode: RAM and external RAM hold random bytes, then as reset.
     void powerOn(std::uint64_t cycle, std::mt19937 &random);

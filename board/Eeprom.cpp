@@ -72,7 +72,7 @@ void Eeprom::applyPulse()
         return;
     const std::uint16_t address = *latchedAddress_;
     const bool isConfig = address == CONFIG;
-    if (isConfig && (configStuck_ || isProtected(address)))
+    if (isConfig ? (configStuck_ || isProtected(address)) : cellsDead_)
         return;
     if (!(pprog_ & ERASE)) {
         if (isConfig)

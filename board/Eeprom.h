@@ -29,7 +29,10 @@ public:
     // In normal modes BPROT bits can be cleared only this early after reset.
     static constexpr std::uint64_t kBprotWindowCycles = 64;
 
-    explicit Eeprom(std::optional<std::uint8_t> configStuck = std::nullopt) : configStuck_(configStuck)
+    // configStuck: CONFIG reads that and cannot be programmed; cellsDead: the array's cells
+    // ignore erasing and programming (CONFIG does not).
+    explicit Eeprom(std::optional<std::uint8_t> configStuck = std::nullopt, bool cellsDead = false)
+        : configStuck_(configStuck), cellsDead_(cellsDead)
     {
         cells_.fill(0xFF);
     }
@@ -64,6 +67,7 @@ private:
     std::array<std::uint8_t, kSize> cells_{};
     std::uint8_t config_ = 0x0F;
     std::optional<std::uint8_t> configStuck_;
+    bool cellsDead_;
     std::uint8_t pprog_ = 0;
     std::uint8_t bprot_ = kBprotBits;
     std::uint64_t resetCycle_ = 0;

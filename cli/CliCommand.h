@@ -15,6 +15,8 @@ struct CliCommand {
 
 int runRamDownload(const CliArguments &args);  // CmdDownload.cpp
 int runBurn(const CliArguments &args);         // CmdDownload.cpp
+int runCheck(const CliArguments &args);        // CmdCheck.cpp
+int runConfig(const CliArguments &args);       // CmdConfig.cpp
 int runLoad(const CliArguments &args);         // CmdLoad.cpp
 int runMonitor(const CliArguments &args);      // CmdMonitor.cpp
 int runPorts(const CliArguments &args);        // CmdPorts.cpp

@@ -1,29 +1,24 @@
-// quillon-cli load FILE: reads an S-record file the way a download does and shows the image:
-// the runs of loaded addresses, then a hex dump of every loaded byte.
+// quillon-cli load [--why] FILE: reads an S-record file the way a download does and shows the
+// image: the runs of loaded addresses, then a hex dump of every loaded byte; with --why also
+// each line the reader skipped, with its number in the file and the rule it broke.
 #include "cli/CliCommand.h"
+#include "image/AddressRuns.h"
 #include "image/S19Reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 void printRuns(const T64k &mem)
 {
-    int runs = 0;
-    for (int a = 0; a < T64k::Size;) {
-        if (!mem.Used[a]) {
-            ++a;
-            continue;
-        }
-        int end = a;
-        while (end < T64k::Size && mem.Used[end])
-            ++end;
-        std::printf("  0x%04X-0x%04X  %5d bytes\n", a, end - 1, end - a);
-        ++runs;
-        a = end;
-    }
-    std::printf("%d bytes in %d run%s\n", mem.UsedCount(), runs, runs == 1 ? "" : "s");
+    const auto runs = UsedRuns(mem);
+    for (const TAddressRun &run : runs)
+        std::printf("  0x%04X-0x%04X  %5d bytes\n", run.First, run.Last, run.Size());
+    std::printf("%d bytes in %zu run%s\n", mem.UsedCount(), runs.size(), runs.size() == 1 ? "" : "s");
 }
 
 void printDump(const T64k &mem)
@@ -49,14 +44,26 @@ void printDump(const T64k &mem)
 
 int runLoad(const CliArguments &args)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: quillon-cli load FILE\n");
+    const bool why = !args.empty() && args[0] == "--why";
+    if (args.size() != (why ? 2u : 1u)) {
+        std::fprintf(stderr, "usage: quillon-cli load [--why] FILE\n");
         return 2;
     }
+    const std::string &file = args.back();
+    std::vector<std::string> skipped;
+    const auto noteSkipped = [&](int lineNumber, std::string reason) {
+        std::replace(reason.begin(), reason.end(), '\r', ' ');
+        skipped.push_back("  line " + std::to_string(lineNumber) + ": " + reason);
+    };
     auto mem = std::make_unique<T64k>();
-    S19Load(*mem, args[0]);
-    std::printf("%s:\n", args[0].c_str());
+    S19Load(*mem, file, why ? TSkippedLineObserver(noteSkipped) : TSkippedLineObserver());
+    std::printf("%s:\n", file.c_str());
     printRuns(*mem);
     printDump(*mem);
+    if (why) {
+        std::printf("%zu line%s skipped%s\n", skipped.size(), skipped.size() == 1 ? "" : "s", skipped.empty() ? "" : ":");
+        for (const std::string &line : skipped)
+            std::printf("%s\n", line.c_str());
+    }
     return mem->UsedCount() == 0 ? 1 : 0;
 }

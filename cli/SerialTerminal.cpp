@@ -1,6 +1,8 @@
 #include "cli/SerialTerminal.h"
 
+#include "cli/PortReport.h"
 #include "cli/TerminalConsole.h"
+#include "download/EDownload.h"
 #include "download/PhasePort.h"
 #include "link/CommCode.h"
 
@@ -33,8 +35,12 @@ int runSerialTerminal(const TPortChoice &port, std::uint16_t baud, TerminalText:
     TCommCode comm;
     try {
         OpenPhasePort(comm, port, baud);
-    } catch (const std::exception &failure) {
-        std::fprintf(stderr, "%s: %s\n", failure.what(), portName(port).c_str());
+    } catch (const EDownload &failure) {
+        // As a download says it: the message, what happened, and what stands in the way.
+        std::fprintf(stderr, "%s\n", failure.what());
+        if (failure.Cause())
+            std::fprintf(stderr, "  %s\n", failure.Cause()->Text().c_str());
+        std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
         return kExitPortFailed;
     }
     comm.Timeout = static_cast<int>(kReadSlice.count());

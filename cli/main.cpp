@@ -12,11 +12,14 @@ namespace {
 
 // Every subcommand, in the order the help lists them: by name.
 constexpr std::array kCommands{
-    CliCommand{"burn", "[--port P] [--config HH] [--yes] [--terminal] FILE",
+    CliCommand{"burn", "[--port P] [--config HH] [--yes] [--verify] [--force] [--log FILE] [--terminal] FILE",
                "write an S19 program into the MC68HC11's EEPROM", &runBurn},
-    CliCommand{"download", "[--port P] [--config HH] [--yes] [--terminal] FILE",
+    CliCommand{"check", "[--burn] FILE", "show where each block of an S19 file lands on the board, and any problem",
+               &runCheck},
+    CliCommand{"config", "HH", "say what each bit of a CONFIG value does", &runConfig},
+    CliCommand{"download", "[--port P] [--config HH] [--yes] [--verify] [--force] [--log FILE] [--terminal] FILE",
                "write an S19 program into the board's RAM", &runRamDownload},
-    CliCommand{"load", "FILE", "read an S-record file and show the memory image it gives", &runLoad},
+    CliCommand{"load", "[--why] FILE", "read an S-record file and show the memory image it gives", &runLoad},
     CliCommand{"monitor", "", "write the board monitor's 256 bytes to standard output", &runMonitor},
     CliCommand{"ports", "[--json]",
                "list COM1 to COM9: the device each stands for, what it is, and whether a download could open it",

@@ -3,6 +3,7 @@
 #include "download/DownloadMonitor.h"
 #include "download/DownloadProgram.h"
 #include "download/EDownload.h"
+#include "download/LandingCheck.h"
 #include "image/S19Reader.h"
 
 const char *const SetupQuestion =
@@ -14,7 +15,19 @@ const char *const SetupQuestion =
     "5.   Release the STOP button.\r\r\r"
     "Is the Quillon ready for Download?";
 
-TDownloadOutcome DownloadFile(TDownloadView &view, T64k &mem, bool burn)
+namespace {
+
+// The landing check's verdict: false when the image has problems and the front end will not
+// send it all the same.
+bool mayBeSent(TDownloadView &view, const T64k &mem, bool burn)
+{
+    const auto problems = CheckLanding(mem, burn).ProblemTexts();
+    return problems.empty() || view.SendDespite(problems);
+}
+
+}  // namespace
+
+TDownloadOutcome DownloadFile(TDownloadView &view, T64k &mem, const TDownloadOptions &options)
 {
     const auto path = view.ChooseFile();
     if (!path) {
@@ -29,14 +42,21 @@ TDownloadOutcome DownloadFile(TDownloadView &view, T64k &mem, bool burn)
         S19Load(mem, *path);
         if (mem.UsedCount() == 0)
             throw ES19Error("File has no S1 lines!");  // and the port is never touched
-        DownloadMonitor(view);
-        DownloadProgram(view, mem, burn);
-        view.ShowArea(TDownloadArea::Controls);
-        view.ShowMessage("File downloaded. Reset (Turn ON, then OFF) the Quillon.");
+        if (mayBeSent(view, mem, options.Burn)) {
+            view.AboutToSend(mem);
+            DownloadMonitor(view, options.Transcript);
+            DownloadProgram(view, mem, options);
+            view.ShowArea(TDownloadArea::Controls);
+            view.ShowMessage("File downloaded. Reset (Turn ON, then OFF) the Quillon.");
+        } else {
+            outcome = TDownloadOutcome::NotSent;
+        }
     } catch (const ES19Error &failure) {
         view.ShowMessage(failure.what());
         outcome = TDownloadOutcome::Failed;
     } catch (const EDownload &failure) {
+        if (failure.Cause())
+            view.FailedBecause(*failure.Cause());
         view.ShowMessage(failure.what());
         outcome = TDownloadOutcome::Failed;
     }

@@ -1,14 +1,21 @@
 #pragma once
 // The download command: file, confirmation, image, both phases, and the outcome shown.
+#include "download/DownloadOptions.h"
 #include "download/DownloadView.h"
 #include "image/Mem64k.h"
 
-enum class TDownloadOutcome { Cancelled, Downloaded, Failed };
+// NotSent: the image had problems where it would land, and the front end chose not to send it.
+enum class TDownloadOutcome { Cancelled, Downloaded, Failed, NotSent };
 
 // The text that tells the user how to put the board into bootstrap mode.
 extern const char *const SetupQuestion;
 
-// Runs one whole download into RAM, or into EEPROM with burn. Every ES19Error and EDownload
-// ends in view.ShowMessage with its text unchanged; any other exception passes to the caller
-// with the window left at the height it had reached.
-TDownloadOutcome DownloadFile(TDownloadView &view, T64k &mem, bool burn);
+// Runs one whole download into RAM, or into EEPROM with Burn. Every ES19Error and EDownload
+// ends in view.ShowMessage with its text unchanged (after FailedBecause with its cause, when it
+// has one); any other exception passes to the caller with the window left at the height it had
+// reached. An image with landing problems is sent only when view.SendDespite says so.
+TDownloadOutcome DownloadFile(TDownloadView &view, T64k &mem, const TDownloadOptions &options);
+inline TDownloadOutcome DownloadFile(TDownloadView &view, T64k &mem, bool burn)
+{
+    return DownloadFile(view, mem, TDownloadOptions{burn});
+}

@@ -1,5 +1,6 @@
 #include "download/DownloadMonitor.h"
 
+#include "download/BoardLine.h"
 #include "download/EDownload.h"
 #include "download/PhasePort.h"
 #include "link/monitor/MonitorCode.h"
@@ -28,36 +29,60 @@ struct TUploadCounts {
     int echoes = 0;  // 0 until the first echo; then the index of the echo expected next
 };
 
-// Sends the monitor and checks its echoes; raises ECom "IO Error" on a missing or wrong echo.
-void uploadMonitor(TCommCode &port, TProgressGauge &gauge, TUploadCounts &counts)
+// The cause of a missing or wrong echo: the monitor byte whose echo was awaited (byte 0 while
+// the first echo is looked for), and the last byte read instead.
+TFailureCause wrongEcho(const TBoardLine &line, const TUploadCounts &counts, std::optional<std::uint8_t> received)
 {
-    port.WriteByte(kBootstrapStartByte);
+    TFailureCause cause = line.Cause();
+    cause.Address = counts.echoes;
+    cause.ByteCount = counts.sent;
+    cause.Expected = MonitorCode[counts.echoes];
+    cause.Received = received;
+    return cause;
+}
+
+// Sends the monitor and checks its echoes; raises EBoardAnswer on a missing or wrong echo.
+void uploadMonitor(TBoardLine &line, TProgressGauge &gauge, TUploadCounts &counts)
+{
+    line.Send(kBootstrapStartByte);
+    std::optional<std::uint8_t> lastBeforeFirstEcho;
     while (counts.echoes < kEchoesChecked) {
         if (counts.sent < kMonitorSize)
-            port.WriteByte(MonitorCode[counts.sent]);
+            line.Send(MonitorCode[counts.sent]);
         if (counts.echoes % 8 == 7)
             gauge.SetPosition(counts.echoes);
         if (counts.sent >= kFirstReadAtSent) {
             // A read that timed out is nullopt and so never equals the byte looked for.
-            const auto received = port.ReadByte();
+            const auto received = line.Read();
             if (counts.echoes == 0) {
                 if (received == MonitorCode[0])
                     counts.echoes = 1;
+                else
+                    lastBeforeFirstEcho = received;
             } else if (received != MonitorCode[counts.echoes]) {
-                throw ECom("IO Error");
+                throw EBoardAnswer(wrongEcho(line, counts, received));
             } else {
                 ++counts.echoes;
             }
         }
         if (counts.sent >= kLastSyncAtSent && counts.echoes == 0)
-            throw ECom("IO Error");
+            throw EBoardAnswer(wrongEcho(line, counts, lastBeforeFirstEcho));
         ++counts.sent;
     }
 }
 
+// The message for a failed upload; a failure this late is ignored (see kIgnoreFailuresFromSent).
+void failUpload(const TUploadCounts &counts, const TFailureCause &cause)
+{
+    if (counts.echoes == 0)
+        throw EDownload("No communication recieved from Quillon\rWrong port or board mode?", cause);
+    if (counts.sent < kIgnoreFailuresFromSent)
+        throw EDownload(formatHexMessage("Error loading byte #0x%.2X", counts.sent), cause);
+}
+
 }  // namespace
 
-void DownloadMonitor(TDownloadView &view)
+void DownloadMonitor(TDownloadView &view, ByteTranscript *transcript)
 {
     TProgressGauge &gauge = view.MonitorGauge();
     {
@@ -67,14 +92,17 @@ void DownloadMonitor(TDownloadView &view)
         gauge.SetMax(kGaugeMax);
         view.ShowArea(TDownloadArea::MonitorProgress);
 
+        TBoardLine line(port, transcript, TDownloadStep::BootstrapUpload);
         TUploadCounts counts;
         try {
-            uploadMonitor(port, gauge, counts);
-        } catch (const ECom &) {
-            if (counts.echoes == 0)
-                throw EDownload("No communication recieved from Quillon\rWrong port or board mode?");
-            if (counts.sent < kIgnoreFailuresFromSent)
-                throw EDownload(formatHexMessage("Error loading byte #0x%.2X", counts.sent));
+            uploadMonitor(line, gauge, counts);
+        } catch (const EBoardAnswer &wrong) {
+            failUpload(counts, wrong.Cause());
+        } catch (const ECom &failure) {
+            TFailureCause cause = line.PortFailure(failure);
+            cause.Address = counts.echoes;
+            cause.ByteCount = counts.sent;
+            failUpload(counts, cause);
         }
     }  // the port closes here, before the gauge shows the upload complete
     gauge.SetPosition(kGaugeMax);

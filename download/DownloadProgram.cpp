@@ -1,8 +1,12 @@
 #include "download/DownloadProgram.h"
 
+#include "download/BoardLine.h"
+#include "download/BoardMemoryMap.h"
 #include "download/EDownload.h"
 #include "download/NextBlock.h"
 #include "download/PhasePort.h"
+#include "download/ReadBack.h"
+#include "download/TransferPosition.h"
 #include "link/monitor/MonitorCode.h"
 
 #include <algorithm>
@@ -13,7 +17,6 @@
 namespace {
 
 constexpr std::uint16_t kMonitorBaud = 9600;
-constexpr std::uint16_t kConfigAddress = 0x103F;
 // A short pause after a CONFIG frame before its reply is read; the reads wait for it anyway.
 constexpr std::chrono::milliseconds kConfigReplyWait{1};
 // Replies looked at for the wanted CONFIG value before giving up on it.
@@ -27,53 +30,62 @@ constexpr int kMostStaleBytesDropped = 8;
 // starts (about 197 ms, during which it does not read the line). A single read would not do:
 // the bootstrap's last echo leaves the board one character time after the monitor starts,
 // so it can arrive after this port was opened and purged, and would end the wait at once.
-void dropStaleBytes(TCommCode &port)
+void dropStaleBytes(TBoardLine &line)
 {
-    for (int dropped = 0; dropped < kMostStaleBytesDropped && port.ReadByte(); ++dropped) {
+    for (int dropped = 0; dropped < kMostStaleBytesDropped && line.Read(); ++dropped) {
     }
 }
 
-void writeWord(TCommCode &port, std::uint16_t word)
-{
-    port.WriteByte(static_cast<std::uint8_t>(word >> 8));
-    port.WriteByte(static_cast<std::uint8_t>(word & 0xFF));
-}
+struct TConfigReplies {
+    std::optional<std::uint8_t> first;  // the board's answer to the frame
+    std::optional<std::uint8_t> last;   // the one judged: nullopt when it timed out
+};
 
-// Reads until a reply equals the wanted value (read anew each time) or the tries run out;
-// gives the last reply, nullopt when it timed out.
-std::optional<std::uint8_t> readUntilConfigReg(TCommCode &port, TDownloadView &view)
+// Reads until a reply equals the wanted value (read anew each time) or the tries run out.
+TConfigReplies readUntilConfigReg(TBoardLine &line, TDownloadView &view)
 {
-    std::optional<std::uint8_t> last;
+    TConfigReplies replies;
     for (int i = 0; i < kConfigReplyReads; ++i) {
-        last = port.ReadByte();
-        if (last == view.ConfigReg())
+        replies.last = line.Read();
+        if (i == 0)
+            replies.first = replies.last;
+        if (replies.last == view.ConfigReg())
             break;
     }
-    return last;
+    return replies;
 }
 
-std::optional<std::uint8_t> askConfig(TCommCode &port, TDownloadView &view)
+std::optional<std::uint8_t> askConfig(TBoardLine &line, TDownloadView &view)
 {
-    port.WriteByte(CmdRead);
-    writeWord(port, kConfigAddress);
+    line.Send(CmdRead);
+    line.SendWord(ConfigAddress);
     std::this_thread::sleep_for(kConfigReplyWait);
-    return readUntilConfigReg(port, view);
+    const TConfigReplies replies = readUntilConfigReg(line, view);
+    view.BoardConfigRead(replies.first);
+    return replies.last;
 }
 
-void programConfig(TCommCode &port, TDownloadView &view)
+void programConfig(TBoardLine &line, TDownloadView &view)
 {
-    (void)port.ReadByte();  // drops a late reply to the read before
-    port.WriteByte(CmdBurn);
-    writeWord(port, kConfigAddress);
-    writeWord(port, 1);
-    port.WriteByte(view.ConfigReg());
+    line.Enter(TDownloadStep::ConfigProgramming);
+    (void)line.Read();  // drops a late reply to the read before
+    const std::uint8_t wanted = view.ConfigReg();
+    view.ProgrammingConfig(wanted);
+    line.Send(CmdBurn);
+    line.SendWord(ConfigAddress);
+    line.SendWord(1);
+    line.Send(wanted);
     std::this_thread::sleep_for(kConfigReplyWait);
-    const auto last = readUntilConfigReg(port, view);
+    const auto last = readUntilConfigReg(line, view).last;
     if (last == view.ConfigReg())
         return;
+    TFailureCause cause = line.Cause();
+    cause.Address = ConfigAddress;
+    cause.Expected = wanted;
+    cause.Received = last;
     if (!last)  // a read that timed out has no byte to show
-        throw EDownload("Invalid CONFIG reg (no reply) Try again.");
-    throw EDownload(formatHexMessage("Invalid CONFIG reg (0x%.2X) Try again.", *last));
+        throw EDownload("Invalid CONFIG reg (no reply) Try again.", cause);
+    throw EDownload(formatHexMessage("Invalid CONFIG reg (0x%.2X) Try again.", *last), cause);
 }
 
 // The monitor echoes a burned byte once it has programmed it, and only then reads the next
@@ -84,54 +96,82 @@ void programConfig(TCommCode &port, TDownloadView &view)
 // This host uploads the monitor itself before every transfer, so it can count on that.
 constexpr int kBurnBytesInFlight = 2;
 
-// The echo of the burned byte at `at` must come back unchanged; address names it on failure.
-void checkBurnEcho(TCommCode &port, const T64k &mem, int at, int &address)
+// The echo of the burned byte at `at` must come back unchanged; the position names it on failure.
+void checkBurnEcho(TBoardLine &line, const T64k &mem, int at, TTransferPosition &position)
 {
-    address = at;
-    if (port.ReadByte() != mem.GetByte(static_cast<std::uint16_t>(at)))
-        throw ECom("Burn Error");
+    position.Address = at;
+    const std::uint8_t sent = mem.GetByte(static_cast<std::uint16_t>(at));
+    const auto echo = line.Read();
+    if (echo == sent)
+        return;
+    TFailureCause cause = line.Cause();
+    cause.Address = at;
+    cause.Expected = sent;
+    cause.Received = echo;
+    throw EBoardAnswer(cause);
 }
 
-// Sends every block; address follows the byte being sent or checked, so a failure can name it.
-// A frame goes out only once every echo of the block before is in: the monitor reads a
-// frame's bytes back to back, with no room for one arriving while it programs.
-void sendBlocks(TCommCode &port, TProgressGauge &gauge, const T64k &mem, bool burn, int &address)
+// Sends every block; the position follows the byte being sent or checked, so a failure can
+// name it. A frame goes out only once every echo of the block before is in: the monitor reads
+// a frame's bytes back to back, with no room for one arriving while it programs.
+void sendBlocks(TBoardLine &line, TProgressGauge &gauge, const T64k &mem, bool burn, TTransferPosition &position)
 {
     TBlockState block;
-    int sentCount = 0;
+    int number = 0;
     while (block.NextBlock(mem)) {
-        address = block.Start;
-        port.WriteByte(burn ? CmdBurn : CmdWrite);
-        writeWord(port, block.Start);
-        writeWord(port, block.Length);
+        line.Enter(burn ? TDownloadStep::EepromBlock : TDownloadStep::RamBlock, ++number);
+        position.Address = block.Start;
+        line.Send(burn ? CmdBurn : CmdWrite);
+        line.SendWord(block.Start);
+        line.SendWord(block.Length);
         for (int a = block.Start; a <= block.End; ++a) {
             if (burn && a - kBurnBytesInFlight >= block.Start)
-                checkBurnEcho(port, mem, a - kBurnBytesInFlight, address);
-            address = a;
-            port.WriteByte(mem.GetByte(static_cast<std::uint16_t>(a)));
-            ++sentCount;
-            if (sentCount % kGaugeStep == 0)
-                gauge.SetPosition(sentCount);
+                checkBurnEcho(line, mem, a - kBurnBytesInFlight, position);
+            position.Address = a;
+            line.Send(mem.GetByte(static_cast<std::uint16_t>(a)));
+            ++position.Sent;
+            if (position.Sent % kGaugeStep == 0)
+                gauge.SetPosition(position.Sent);
         }
         if (burn)
             for (int a = std::max<int>(block.Start, block.End - kBurnBytesInFlight + 1); a <= block.End; ++a)
-                checkBurnEcho(port, mem, a, address);
-        address = block.End + 1;
-        gauge.SetPosition(sentCount);
+                checkBurnEcho(line, mem, a, position);
+        position.Address = block.End + 1;
+        gauge.SetPosition(position.Sent);
     }
 }
 
-void checkConfigAfterDownload(TCommCode &port, TDownloadView &view)
+void checkConfigAfterDownload(TBoardLine &line, TDownloadView &view, const TTransferPosition &position)
 {
-    port.WriteByte(CmdRead);
-    writeWord(port, kConfigAddress);
-    if (port.ReadByte() != view.ConfigReg())
-        throw ECom("Download Error");
+    line.Enter(TDownloadStep::FinalConfigCheck);
+    line.Send(CmdRead);
+    line.SendWord(ConfigAddress);
+    const auto config = line.Read();
+    if (config == view.ConfigReg())
+        return;
+    TFailureCause cause = line.Cause();
+    cause.ByteCount = position.Sent;
+    cause.Expected = view.ConfigReg();
+    cause.Received = config;
+    throw EBoardAnswer(cause);
+}
+
+// Fills in where the failing step stood: CONFIG's address while CONFIG is handled, the bytes
+// sent at the final check, the byte concerned everywhere else.
+TFailureCause placed(TFailureCause cause, const TTransferPosition &position)
+{
+    switch (cause.Step) {
+    case TDownloadStep::ConfigRead:
+    case TDownloadStep::ConfigProgramming: cause.Address = ConfigAddress; break;
+    case TDownloadStep::FinalConfigCheck: cause.ByteCount = position.Sent; break;
+    default: cause.Address = position.Address; break;
+    }
+    return cause;
 }
 
 }  // namespace
 
-void DownloadProgram(TDownloadView &view, const T64k &mem, bool burn)
+void DownloadProgram(TDownloadView &view, const T64k &mem, const TDownloadOptions &options)
 {
     TCommCode port;
     OpenPhasePort(port, view.SelectedPort(), kMonitorBaud);
@@ -140,15 +180,21 @@ void DownloadProgram(TDownloadView &view, const T64k &mem, bool burn)
     gauge.SetMax(mem.UsedCount());
     view.ShowArea(TDownloadArea::ProgramProgress);
 
-    dropStaleBytes(port);
+    TBoardLine line(port, options.Transcript, TDownloadStep::ConfigRead);
+    dropStaleBytes(line);
 
-    int address = 0;
+    TTransferPosition position;
     try {
-        if (askConfig(port, view) != view.ConfigReg())
-            programConfig(port, view);
-        sendBlocks(port, gauge, mem, burn, address);
-        checkConfigAfterDownload(port, view);
-    } catch (const ECom &) {
-        throw EDownload(formatHexMessage("Error at Address 0x%.4X", address));
+        if (askConfig(line, view) != view.ConfigReg())
+            programConfig(line, view);
+        sendBlocks(line, gauge, mem, options.Burn, position);
+        if (options.Verify)
+            ReadBack(line, view.VerifyGauge(), mem, position);
+        checkConfigAfterDownload(line, view, position);
+    } catch (const EBoardAnswer &wrong) {
+        throw EDownload(formatHexMessage("Error at Address 0x%.4X", position.Address), wrong.Cause());
+    } catch (const ECom &failure) {
+        throw EDownload(formatHexMessage("Error at Address 0x%.4X", position.Address),
+                        placed(line.PortFailure(failure), position));
     }
 }

@@ -3,10 +3,14 @@
 // find the port and the wanted CONFIG value, two progress gauges, the progress areas to show,
 // and the three conversations with the user. The phases read the port and CONFIG value anew
 // each time they need them, so a change the user makes during a download applies from then on.
+#include "download/FailureCause.h"
+#include "image/Mem64k.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 // The port a phase opens: a COM number (1-9; 0 when nothing is selected, which the port
 // refuses) or a device path given on the command line.
@@ -37,6 +41,21 @@ public:
     virtual std::optional<std::string> ChooseFile() = 0;
     // Shows how to put the board into bootstrap mode; false only for an explicit No.
     virtual bool ConfirmReady(const std::string &setupText) = 0;
+    // The loaded image puts bytes where they cannot land as meant (see LandingCheck.h): asked
+    // before the port is touched, with each problem in words; true sends the image all the same.
+    virtual bool SendDespite(const std::vector<std::string> &problems) = 0;
     // The outcome of the command, success or failure, exactly as worded.
     virtual void ShowMessage(const std::string &text) = 0;
+
+    // What a front end may show beyond the messages above; the window shows none of it.
+    // The image about to be sent, once it has passed its check and before the bootstrap upload.
+    virtual void AboutToSend(const T64k &) {}
+    // The board's answer to the first CONFIG read: nothing when it did not answer.
+    virtual void BoardConfigRead(std::optional<std::uint8_t>) {}
+    // CONFIG differs from the wanted value, which is programmed now.
+    virtual void ProgrammingConfig(std::uint8_t) {}
+    // The read-back after the blocks, when one is made; a gauge that shows nothing otherwise.
+    virtual TProgressGauge &VerifyGauge();
+    // What lies under a failure's message, just before the message is shown.
+    virtual void FailedBecause(const TFailureCause &) {}
 };

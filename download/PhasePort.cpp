@@ -6,13 +6,31 @@ namespace {
 constexpr std::uint8_t kByteSize = 8;
 constexpr std::uint8_t kNoParity = 0;
 constexpr std::uint8_t kOneStopBit = 0;
+
+struct TPortText {
+    std::string operator()(std::uint16_t number) const
+    {
+        const std::string device = TCommCode::DevicePathFor(number);
+        return "COM" + std::to_string(number) + " (" + (device.empty() ? "no port selected" : device) + ")";
+    }
+    std::string operator()(const std::string &device) const { return device; }
+};
 }  // namespace
+
+std::string PortChoiceText(const TPortChoice &choice)
+{
+    return std::visit(TPortText{}, choice);
+}
 
 void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint16_t baud)
 {
     try {
         std::visit([&](const auto &where) { port.Open(where, baud, kByteSize, kNoParity, kOneStopBit); }, choice);
-    } catch (const ECom &) {
-        throw EDownload(kCannotOpenPort);
+    } catch (const ECom &failure) {
+        TFailureCause cause;
+        cause.Step = TDownloadStep::PortOpen;
+        cause.Port = PortChoiceText(choice) + " at " + std::to_string(baud) + " baud";
+        cause.PortError = failure.Detailed();
+        throw EDownload(kCannotOpenPort, cause);
     }
 }

@@ -5,9 +5,14 @@
 #include "link/CommCode.h"
 
 #include <cstdint>
+#include <string>
 
 // The message of every failure to open a phase's port.
 inline constexpr char kCannotOpenPort[] = "Cannot Open Port";
 
-// Raises EDownload "Cannot Open Port" whatever the reason the port refused.
+// Raises EDownload "Cannot Open Port" whatever the reason the port refused, with the port's
+// own failure as its cause.
 void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint16_t baud);
+
+// "COM2 (/dev/ttyUSB0)", "COM0 (no port selected)" or the device path given.
+std::string PortChoiceText(const TPortChoice &choice);

@@ -19,13 +19,16 @@ bool isHexDigit(char c)
 // Builds one line from the file: a line feed ends it, carriage returns vanish wherever they
 // stand (so CR LF and LF files read alike, and a lone CR joins two records), and a line is
 // cut at 255 characters, the rest of it becoming the next line.
-void readLine(TextFileReader &file, std::string &line)
+// Counts the line feeds it takes, so that a line's number in the file is known.
+void readLine(TextFileReader &file, std::string &line, int &lineFeeds)
 {
     line.clear();
     for (;;) {
         const char c = file.ReadChar();
         if (c != '\n' && c != '\r')
             line.push_back(c);
+        if (c == '\n')
+            ++lineFeeds;
         if (file.AtEnd() || c == '\n' || line.size() == MaxLineLength)
             return;
     }
@@ -79,7 +82,7 @@ void ParseS19Line(T64k &mem, const std::string &line)
         mem.SetByte(rangeChecked<std::uint16_t>(loadAddress + (i - 3)), bytes[i]);
 }
 
-void S19Load(T64k &mem, const std::string &fileName)
+void S19Load(T64k &mem, const std::string &fileName, const TSkippedLineObserver &skipped)
 {
     mem.Clear();
     std::unique_ptr<TextFileReader> file;
@@ -95,13 +98,17 @@ void S19Load(T64k &mem, const std::string &fileName)
         return;
     std::string line;
     line.reserve(MaxLineLength);
+    int lineFeeds = 0;
     do {
+        const int lineNumber = lineFeeds + 1;
         try {
-            readLine(*file, line);
+            readLine(*file, line, lineFeeds);
             ParseS19Line(mem, line);
-        } catch (const ES19Error &) {
+        } catch (const ES19Error &rejected) {
             // A rejected line is skipped without a word: headers, end records and damaged
             // lines are all normal in files that tools write.
+            if (skipped)
+                skipped(lineNumber, rejected.what());
         } catch (const EInOutError &) {
             throw ES19Error("File Read Error");
         }

@@ -12,10 +12,22 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class ECom : public Exception {
 public:
-    using Exception::Exception;
+    explicit ECom(const std::string &message, std::string systemError = {})
+        : Exception(message), systemError_(std::move(systemError))
+    {
+    }
+    // The operating system's own words for the failure ("Input/output error"); empty where the
+    // port refused by itself (a port number outside 1-9) or the system gave none.
+    const std::string &SystemError() const { return systemError_; }
+    // The message with the system's words after it: "Com Read Error (Input/output error)".
+    std::string Detailed() const { return systemError_.empty() ? what() : std::string(what()) + " (" + systemError_ + ")"; }
+
+private:
+    std::string systemError_;
 };
 
 class TCommCode {

@@ -146,11 +146,11 @@ TEST_F(ExamplesOnTheBoard, TickSendsACountEverySecondAndTogglesPa6)
     ASSERT_EQ(board->exitCode(kExitTimeout), 0);
     std::istringstream trace(folder.read("trace"));
     std::vector<std::pair<double, std::string>> pins;
-    double seconds = 0;
+    long long microseconds = 0;
     std::string what, value;
-    while (trace >> seconds >> what >> value)
+    while (trace >> microseconds >> what >> value)
         if (what == "porta")
-            pins.emplace_back(seconds, value);
+            pins.emplace_back(microseconds / 1e6, value);
     ASSERT_GE(pins.size(), 3u);
     for (std::size_t i = 1; i < pins.size(); ++i) {
         EXPECT_NEAR(pins[i].first - pins[i - 1].first, 0.999424, 2e-6) << i;

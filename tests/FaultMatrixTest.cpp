@@ -35,7 +35,8 @@ const std::string kConfig = "0F";
 // the CONFIG reply, then one echo per burned byte from byte 258 on. echo.s19 is one block of
 // 45 bytes at 0xB600; hello.s19 two, the program at 0x8000 and its reset vector at 0xFFFE.
 // A byte lost in a block is noticed only when the frame after it is the final CONFIG read,
-// so the rows that lose one download echo.s19 into RAM: a single block.
+// so the rows that lose one download echo.s19 into RAM: a single block, sent with --force, as
+// its bytes lie where the EEPROM hides the RAM.
 constexpr const char *kHello = kHelloExample.s19;
 constexpr const char *kEcho = kEchoExample.s19;
 struct FaultRow {
@@ -46,45 +47,63 @@ struct FaultRow {
     std::string wantedConfig;
     int exitCode;
     const char *message;  // a regular expression the output must contain
+    const char *cause;    // one the line under a failure's message must match; nullptr: none
     bool boardComesBack;  // false: the fault stays, so the check after it uses a new board
+    bool forced = false;  // sent with --force, past the file's landing problems
 };
+constexpr bool kForced = true;
 
 const FaultRow kRows[] = {
     {"silent", {"silent"}, "download", kHello, kConfig, 1,
-     "No communication recieved from Quillon\nWrong port or board mode\\?", false},
-    {"noise0", {"noise=0"}, "download", kHello, kConfig, 0, "File downloaded", true},
-    {"noise1", {"noise=1"}, "download", kHello, kConfig, 0, "File downloaded", true},
-    {"noise2", {"noise=2"}, "download", kHello, kConfig, 0, "File downloaded", true},
-    {"noise3", {"noise=3"}, "download", kHello, kConfig, 0, "File downloaded", true},
-    {"noise4", {"noise=4"}, "download", kHello, kConfig, 0, "File downloaded", true},
-    {"noise5", {"noise=5"}, "download", kHello, kConfig, 0, "File downloaded", true},
-    {"noise6", {"noise=6"}, "download", kHello, kConfig, 0, "File downloaded", true},
-    {"noise7", {"noise=7"}, "download", kHello, kConfig, 1, "No communication recieved from Quillon", true},
+     "No communication recieved from Quillon\nWrong port or board mode\\?",
+     "bootstrap upload at monitor byte #0x0B, echo of #0x00 awaited: sent 8E, nothing within 200 ms", false},
+    {"noise0", {"noise=0"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true},
+    {"noise1", {"noise=1"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true},
+    {"noise2", {"noise=2"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true},
+    {"noise3", {"noise=3"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true},
+    {"noise4", {"noise=4"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true},
+    {"noise5", {"noise=5"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true},
+    {"noise6", {"noise=6"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true},
+    // The seventh read takes the last byte of noise.
+    {"noise7", {"noise=7"}, "download", kHello, kConfig, 1, "No communication recieved from Quillon",
+     "bootstrap upload at monitor byte #0x0B, echo of #0x00 awaited: sent 8E, the board answered [0-9A-F]{2}", true},
     {"echoFirstCorrupted", {"corrupt-tx=1"}, "download", kHello, kConfig, 1,
-     "No communication recieved from Quillon", true},
-    {"echoEarlyCorrupted", {"corrupt-tx=2"}, "download", kHello, kConfig, 1, "Error loading byte #0x06", true},
-    {"echoCorruptedAt40", {"corrupt-tx=36"}, "download", kHello, kConfig, 1, "Error loading byte #0x28", true},
+     "No communication recieved from Quillon",
+     "bootstrap upload at monitor byte #0x0B, echo of #0x00 awaited: sent 8E, the board answered [0-9A-F]{2}", true},
+    // corrupt-tx flips every bit of the byte: the echo of monitor byte 1 (00) comes back FF.
+    {"echoEarlyCorrupted", {"corrupt-tx=2"}, "download", kHello, kConfig, 1, "Error loading byte #0x06",
+     "bootstrap upload at monitor byte #0x06, echo of #0x01 awaited: sent 00, the board answered FF", true},
+    {"echoCorruptedAt40", {"corrupt-tx=36"}, "download", kHello, kConfig, 1, "Error loading byte #0x28",
+     "bootstrap upload at monitor byte #0x28, echo of #0x23 awaited: sent ([0-9A-F]{2}), the board answered [0-9A-F]{2}",
+     true},
     {"echoCorruptedLastReported", {"corrupt-tx=250"}, "download", kHello, kConfig, 1,
-     "Error loading byte #0xFE", true},
-    {"echoCorruptedLateIgnored", {"corrupt-tx=251"}, "download", kHello, kConfig, 0, "File downloaded", true},
-    {"byteLostInRamBlock", {"drop-rx=275"}, "download", kEcho, kConfig, 1, "Error at Address 0xB62D", true},
-    {"burnAnswerCorrupted", {"corrupt-tx=262"}, "burn", kEcho, kConfig, 1, "Error at Address 0xB604", true},
+     "Error loading byte #0xFE", "bootstrap upload at monitor byte #0xFE, echo of #0xF9 awaited: sent 00, the board answered FF",
+     true},
+    {"echoCorruptedLateIgnored", {"corrupt-tx=251"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true},
+    {"byteLostInRamBlock", {"drop-rx=275"}, "download", kEcho, kConfig, 1, "Error at Address 0xB62D",
+     "final CONFIG check after 45 bytes: wanted 0F, nothing within 200 ms", true, kForced},
+    {"burnAnswerCorrupted", {"corrupt-tx=262"}, "burn", kEcho, kConfig, 1, "Error at Address 0xB604",
+     "burn at 0xB604 in block 1: sent ([0-9A-F]{2}), the board answered [0-9A-F]{2}", true},
     // The monitor echoes the CONFIG value as received, not as the cell took it: a CONFIG that
     // cannot be programmed shows only in the final check, one past the last address sent.
-    {"configStuck", {"config-stuck=0F"}, "download", kEcho, "0D", 1, "Error at Address 0xB62D", false},
+    {"configStuck", {"config-stuck=0F"}, "download", kEcho, "0D", 1, "Error at Address 0xB62D",
+     "final CONFIG check after 45 bytes: wanted 0D, the board answered 0F", false, kForced},
     // Host byte 266 is the value of the CONFIG programming frame (after the read's 3 bytes
     // and the frame's 5): lost, so the monitor never echoes it.
     {"configProgrammingUnanswered", {"drop-rx=266"}, "download", kHello, "0D", 1,
-     "Invalid CONFIG reg \\(no reply\\) Try again\\.", true},
+     "Invalid CONFIG reg \\(no reply\\) Try again\\.",
+     "CONFIG programming at 0x103F: sent 0D, nothing within 200 ms", true},
     // Board byte 258 is the echo of that value: altered, and the five reads after it get
     // nothing, so the last read is a time-out.
     {"configEchoCorrupted", {"corrupt-tx=258"}, "download", kHello, "0D", 1,
-     "Invalid CONFIG reg \\(no reply\\) Try again\\.", true},
+     "Invalid CONFIG reg \\(no reply\\) Try again\\.",
+     "CONFIG programming at 0x103F: sent 0D, nothing within 200 ms", true},
     {"unplugInBootstrap", {"unplug=100"}, "download", kHello, kConfig, 1, "Error loading byte #0x[0-9A-F]{2}",
-     false},
+     "bootstrap upload at monitor byte #0x[0-9A-F]{2}, echo of #0x[0-9A-F]{2} awaited: Com (Read|Write) Error \\(.+\\)", false},
     {"unplugInRamBlock", {"unplug=300"}, "download", kHello, kConfig, 1, "Error at Address 0x80[0-4][0-9A-F]",
-     false},
-    {"unplugInBurn", {"unplug=275"}, "burn", kEcho, kConfig, 1, "Error at Address 0xB60[0-9A-F]", false},
+     "write at 0x80[0-4][0-9A-F] in block 1: Com (Read|Write) Error \\(.+\\)", false},
+    {"unplugInBurn", {"unplug=275"}, "burn", kEcho, kConfig, 1, "Error at Address 0xB60[0-9A-F]",
+     "burn at 0xB60[0-9A-F] in block 1: Com (Read|Write) Error \\(.+\\)", false},
 };
 
 void PrintTo(const FaultRow &row, std::ostream *out)
@@ -127,10 +146,12 @@ class FaultMatrix : public testing::TestWithParam<FaultRow> {
 protected:
 
     RunResult cli(const std::string &command, const std::string &port, const std::string &file,
-                  const std::string &config)
+                  const std::string &config, bool forced = false)
     {
-        return runToEnd({QUILLON_CLI, command, "--port", port, "--config", config, "--yes", file}, "",
-                        StderrKind::Pipe, kCliDeadline);
+        std::vector<std::string> argv = {QUILLON_CLI, command, "--port", port, "--config", config, "--yes", file};
+        if (forced)
+            argv.insert(argv.end() - 1, "--force");
+        return runToEnd(argv, "", StderrKind::Pipe, kCliDeadline);
     }
     RunResult cleanDownload() { return cli("download", link_.string(), kHello, kConfig); }
 
@@ -153,11 +174,16 @@ TEST_P(FaultMatrix, MessageInBoundedTimeAndPortReleased)
 {
     const FaultRow &row = GetParam();
     std::optional<VirtualBoard> board(std::in_place, link_, row.faults);
-    const RunResult result = cli(row.command, link_.string(), row.file, row.wantedConfig);
+    const RunResult result = cli(row.command, link_.string(), row.file, row.wantedConfig, row.forced);
     EXPECT_EQ(result.exitCode, row.exitCode) << result.out << result.err;
     EXPECT_TRUE(std::regex_search(result.exitCode == 0 ? result.out : result.err, std::regex(row.message)))
         << "stdout: " << result.out << "\nstderr: " << result.err;
     EXPECT_LT(result.took, kMessageBound);
+    if (row.cause)
+        EXPECT_TRUE(std::regex_search(result.err, std::regex(std::string("\n  ") + row.cause + "\n")))
+            << "stderr: " << result.err;
+    else
+        EXPECT_EQ(result.err.find("\n  "), std::string::npos) << "a cause where nothing failed: " << result.err;
 
     if (row.boardComesBack) {
         board->reset();
@@ -186,6 +212,8 @@ TEST_F(PortFaults, BusyPortIsRefusedAndFreeAgainAfterwards)
         const RunResult result = cleanDownload();
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find("Cannot Open Port"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("\n  opening " + link_.string() + " at 1200 baud: Com Open Error"), std::string::npos)
+            << result.err;
         EXPECT_LT(result.took, kMessageBound);
         holder.reset();
         board.reset();
@@ -201,6 +229,9 @@ TEST_F(PortFaults, MissingDeviceIsRefused)
     const RunResult result = cli("download", folder_.file("no-such-tty"), kHello, kConfig);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("Cannot Open Port"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\n  opening " + folder_.file("no-such-tty") + " at 1200 baud: Com Open Error"),
+              std::string::npos)
+        << result.err;
     const RunResult next = cleanDownload();
     EXPECT_EQ(next.exitCode, 0) << next.err;
     report("missingDevice", result, next.exitCode == 0);

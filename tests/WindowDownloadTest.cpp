@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -210,6 +211,36 @@ TEST_F(WindowDownloadWithLostByte, FailureLeavesTheHostReadyForTheNextDownload)
     ASSERT_EQ(user.boxes().size(), 2u);
     EXPECT_EQ(user.boxes()[1].text, kDownloaded);
     EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, image, kHelloExample.base));
+}
+
+// An image that cannot land as meant (the RAM example burned: it lies outside the EEPROM) gets
+// one more question, which names the problem and offers No first. No ends the command with the
+// port untouched; Yes sends it.
+TEST_F(WindowDownload, ImageWithProblemsAsksFirstAndNoSendsNothing)
+{
+    auto &burn = actionButton(*form, "BurnBtn");
+    {
+        TBoxRecorder user(*form, {TAnswer::Yes, TAnswer::No});
+        clickAndChoose(burn, QString::fromUtf8(kHelloExample.s19));
+        ASSERT_EQ(user.boxes().size(), 2u) << "a message after the user declined";
+        const TShownBox &question = user.boxes()[1];
+        const std::size_t program = fileBytes(kHelloExample.bin).size();
+        const QString outside = QString::asprintf("0x%04X-0x%04X (%zu bytes): outside the EEPROM", kHelloExample.base,
+                                                  unsigned(kHelloExample.base + program - 1), program);
+        EXPECT_TRUE(question.text.contains(outside)) << question.text.toStdString();
+        EXPECT_TRUE(question.text.endsWith(QStringLiteral("Send it anyway?")));
+        EXPECT_EQ(question.defaultButton, QStringLiteral("&No"));
+        EXPECT_EQ(question.icon, QMessageBox::Warning);
+        EXPECT_EQ(question.windowHeight, form->idleHeight());
+    }
+    EXPECT_EQ(board->snapshot().mode, "bootstrap") << "the board heard from the host";
+    EXPECT_EQ(form->clientHeight(), form->idleHeight());
+
+    TBoxRecorder user(*form, {TAnswer::Yes, TAnswer::Yes});
+    clickAndChoose(burn, QString());
+    ASSERT_EQ(user.boxes().size(), 3u);
+    EXPECT_EQ(user.boxes()[2].text, kDownloaded);
+    EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, fileBytes(kHelloExample.bin), kHelloExample.base));
 }
 
 struct AnswerCase {

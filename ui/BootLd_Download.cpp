@@ -50,6 +50,24 @@ private:
     bool closedFromTitleBar_ = false;
 };
 
+// The question before sending an image with landing problems: No is the default and the escape.
+class TProblemsQuestionBox final : public QMessageBox {
+public:
+    TProblemsQuestionBox(const QString &text, QWidget *parent)
+        : QMessageBox(QMessageBox::Warning, applicationTitle(), text, QMessageBox::NoButton, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        yes_ = addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        QPushButton *no = addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        setDefaultButton(no);
+        setEscapeButton(no);
+    }
+    bool answeredYes() const { return clickedButton() == yes_; }
+
+private:
+    QPushButton *yes_;
+};
+
 class TWindowDownloadView final : public TDownloadView {
 public:
     explicit TWindowDownloadView(TDownloadForm &form)
@@ -86,6 +104,17 @@ public:
         TSetupQuestionBox box(text, &form_);
         runMessageBox(box);
         return !box.answeredNo();
+    }
+
+    bool SendDespite(const std::vector<std::string> &problems) override
+    {
+        QString text = QStringLiteral("The file puts bytes where they do not belong:\n");
+        for (const std::string &problem : problems)
+            text += QStringLiteral("\n- ") + QString::fromStdString(problem);
+        text += QStringLiteral("\n\nSend it anyway?");
+        TProblemsQuestionBox box(text, &form_);
+        runMessageBox(box);
+        return box.answeredYes();
     }
 
     void ShowMessage(const std::string &text) override

@@ -14,6 +14,7 @@ constexpr std::uint64_t kTenMs = Eeprom::kPulseCycles;
 
 class EepromTest : public ::testing::Test {
 protected:
+    explicit EepromTest(bool deadCells = false) : chip(std::nullopt, deadCells) {}
     void SetUp() override
     {
         std::mt19937 random(1);
@@ -174,4 +175,20 @@ TEST(EepromProtection, StucCONFIGReadsItsValueAndIgnoresProgramming)
     EXPECT_EQ(chip.read(CONFIG, now), 0x42);
 }
 
-} // namespace
+// The eeprom-dead fault: the cells keep what they held through every erase and program, while
+// CONFIG, a cell of its own, still takes its value.
+class DeadEepromTest : public EepromTest {
+protected:
+    DeadEepromTest() : EepromTest(true) {}
+};
+
+TEST_F(DeadEepromTest, CellsKeepTheirContentsAndConfigStillTakesItsValue)
+{
+    for (const std::uint16_t address : {std::uint16_t{0xB600}, std::uint16_t{0xB7FF}, CONFIG})
+        eraseAndProgram(address, 0x05);
+    EXPECT_EQ(chip.read(0xB600, now), 0xFF);
+    EXPECT_EQ(chip.read(0xB7FF, now), 0xFF);
+    EXPECT_EQ(chip.read(CONFIG, now), 0x05);
+}
+
+}  // namespace

@@ -145,6 +145,7 @@ TEST_F(QuillonBoardTest, FaultOptionsReachTheLine)
         {"corrupt-tx=2", {0x8E, 0xFF, 0xFF}},  // the echo of 0x00 with every bit flipped
         {"noise=2", {0x00, 0xF0, 0x8E, 0x00, 0xFF}},
         {"drop-rx=2", {0x00, 0xFF}},     // the 0x8E is lost on its way in
+        {"eeprom-dead", {0x8E, 0x00, 0xFF}},  // only the EEPROM's cells know of it
     };
     for (const Case &c : cases) {
         BoardProcess board({"--fault", c.fault});
@@ -183,8 +184,8 @@ TEST_F(QuillonBoardTest, PowerAndAdcLinesAreObeyedAndOthersReported)
 TEST_F(QuillonBoardTest, BadArgumentsAreRefusedWithAReason)
 {
     for (const std::vector<std::string> &arguments :
-         {std::vector<std::string>{"--fault", "melt"}, {"--config", "1FF"}, {"--dump"}, {"--frobnicate"},
-          {"--adc", "3"}, {"--adc", "1=256"}, {"--auto-reset", "--auto-run"}}) {
+         {std::vector<std::string>{"--fault", "melt"}, {"--fault", "eeprom-dead=1"}, {"--config", "1FF"}, {"--dump"},
+          {"--frobnicate"}, {"--adc", "3"}, {"--adc", "1=256"}, {"--auto-reset", "--auto-run"}}) {
         BoardProcess board(arguments);
         EXPECT_NE(board.firstLine(kStartTimeout).find("quillon-board: "), std::string::npos) << arguments[0];
         EXPECT_EQ(board.exitCode(kStartTimeout), 2) << arguments[0];

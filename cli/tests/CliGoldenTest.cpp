@@ -37,6 +37,15 @@ COM9=$FOLDER/tty9
 
 // An S-record file with a header record and nothing that loads.
 constexpr const char *kHeaderOnly = "S00600004844521B\n";
+// Two good records among lines the reader skips, one for each of its rules.
+constexpr const char *kDamaged = "S00600004844521B\n"
+                                 "S1058000AABB15\n"
+                                 "s1058002AABB13\n"
+                                 "S1058002CCDD00\n"
+                                 "S105\n"
+                                 "S1058002GGDD00\n"
+                                 "S1058002CCDDCF\r\n"
+                                 "S9030000FC\n";
 
 enum class Shown { AsText, AsHex };
 
@@ -96,6 +105,7 @@ protected:
         scratch_->write("Tarn_XP.ini", expanded(kSettings));
         scratch_->write("plain-file", "not a serial port\n");
         scratch_->write("header-only.s19", kHeaderOnly);
+        scratch_->write("damaged.s19", kDamaged);
     }
     static void TearDownTestSuite()
     {
@@ -152,6 +162,14 @@ TEST_P(CliGolden, OutputAndExitCodeAsInTheGoldenFile)
 INSTANTIATE_TEST_SUITE_P(
     Commands, CliGolden,
     testing::Values(GoldenCase{"help", {"--help"}},
+                    GoldenCase{"check-hello", {"check", "$EXAMPLES/hello.s19"}},
+                    GoldenCase{"check-burn-hello", {"check", "--burn", "$EXAMPLES/hello.s19"}},
+                    GoldenCase{"check-burn-echo", {"check", "--burn", "$EXAMPLES/echo.s19"}},
+                    GoldenCase{"check-header-only", {"check", "$FOLDER/header-only.s19"}},
+                    GoldenCase{"check-usage", {"check", "--burn"}},
+                    GoldenCase{"config-0C", {"config", "0C"}},
+                    GoldenCase{"config-F1", {"config", "F1"}},
+                    GoldenCase{"config-usage", {"config", "100"}},
                     GoldenCase{"no-command", {}},
                     GoldenCase{"unknown-command", {"frob"}},
                     GoldenCase{"load-hello", {"load", "$EXAMPLES/hello.s19"}},
@@ -159,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GoldenCase{"load-header-only", {"load", "$FOLDER/header-only.s19"}},
                     GoldenCase{"load-missing-file", {"load", "$FOLDER/no-such.s19"}},
                     GoldenCase{"load-usage", {"load"}},
+                    GoldenCase{"load-why", {"load", "--why", "$FOLDER/damaged.s19"}},
                     GoldenCase{"monitor", {"monitor"}, Shown::AsHex},
                     GoldenCase{"monitor-usage", {"monitor", "extra"}},
                     GoldenCase{"ports", {"ports"}},

@@ -105,7 +105,8 @@ TEST_F(PortDiagnosisTest, PermissionDeniedNamesTheGroupAndTheCommandThatFixesIt)
 
     const RunResult download = runToEnd(asUnprivileged(cli({"download", "--port", "1", "--yes", kHelloExample.s19})));
     EXPECT_EQ(download.exitCode, 1);
-    EXPECT_EQ(download.err, "Cannot Open Port\nCOM1  " + pty_.path() +
+    EXPECT_EQ(download.err, "Cannot Open Port\n  opening COM1 (" + pty_.path() +
+                                ") at 1200 baud: Com Open Error (Permission denied)\nCOM1  " + pty_.path() +
                                 "  ([Ports] entry)\n      permission denied: the device belongs to group dialout, and "
                                 "you (nobody) are not in it\n      fix: sudo usermod -aG dialout nobody   (then log "
                                 "out and in again)\n");

@@ -108,3 +108,14 @@ void BurnBlockEchoingOneBehind(TConversation &talk, int first, int last)
     }
     talk.Board({PatternByte(last)});
 }
+
+void ReadBackBlock(TConversation &talk, int first, int last, const std::map<int, std::optional<std::uint8_t>> &answers)
+{
+    for (int a = first; a <= last; ++a) {
+        talk.Host({CmdRead, std::uint8_t(a >> 8), std::uint8_t(a)});
+        const auto other = answers.find(a);
+        const std::optional<std::uint8_t> answer = other == answers.end() ? PatternByte(a) : other->second;
+        if (answer)
+            talk.Board({*answer});
+    }
+}

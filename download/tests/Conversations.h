@@ -4,6 +4,7 @@
 #include "download/tests/ScriptedPeer.h"
 #include "image/Mem64k.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -33,3 +34,7 @@ void BurnBlock(TConversation &talk, int first, int last, std::optional<int> wron
 // Burns first..last with each echo held back until the byte after it has come (the last one
 // comes at the end): only a host that keeps two bytes in flight gets through.
 void BurnBlockEchoingOneBehind(TConversation &talk, int first, int last);
+// Reads first..last back, one read frame per address, each answered with the image's byte or,
+// where `answers` says, with another byte or (nullopt) not at all.
+void ReadBackBlock(TConversation &talk, int first, int last,
+                   const std::map<int, std::optional<std::uint8_t>> &answers = {});

@@ -82,6 +82,7 @@ TEST_F(DownloadFileTest, AnsweringNoLeavesTheImageAsItWas)
 struct WholeRun {
     const char *name;
     bool burn;
+    int first;  // the file loads PatternByte at first..first + 3
     std::uint8_t finalConfig;
     std::vector<std::string> shown;
     TDownloadOutcome outcome;
@@ -97,10 +98,10 @@ class DownloadFileWholeRun : public DownloadFileTest, public testing::WithParamI
 TEST_P(DownloadFileWholeRun, ShowsTheOutcomeAtTheRightMoment)
 {
     const WholeRun &c = GetParam();
-    view.File = files.write("prog.S19", "S0030000FC\n" + PatternS1Records(0xB600, 0xB603) + "S9030000FC\n");
+    view.File = files.write("prog.S19", "S0030000FC\n" + PatternS1Records(c.first, c.first + 3) + "S9030000FC\n");
     TConversation talk = BootstrapBoard();
     ConfigRead(talk, 0x0C);
-    c.burn ? BurnBlock(talk, 0xB600, 0xB603) : WriteBlock(talk, 0xB600, 0xB603);
+    c.burn ? BurnBlock(talk, c.first, c.first + 3) : WriteBlock(talk, c.first, c.first + 3);
     ConfigRead(talk, c.finalConfig);
     peer.Play(talk);
 
@@ -113,11 +114,59 @@ TEST_P(DownloadFileWholeRun, ShowsTheOutcomeAtTheRightMoment)
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, DownloadFileWholeRun,
-    testing::Values(WholeRun{"Burned", true, 0x0C, {"confirm", "area 1", "area 2", "area 0", kDownloaded, "area 0"},
+    testing::Values(WholeRun{"Burned", true, 0xB600, 0x0C,
+                             {"confirm", "area 1", "area 2", "area 0", kDownloaded, "area 0"},
                              TDownloadOutcome::Downloaded},
-                    WholeRun{"FinalCheckFails", false, 0x0D,
-                             {"confirm", "area 1", "area 2", "Error at Address 0xB604", "area 0"},
+                    WholeRun{"FinalCheckFails", false, 0x8000, 0x0D,
+                             {"confirm", "area 1", "area 2", "Error at Address 0x8004", "area 0"},
                              TDownloadOutcome::Failed}),
     [](const testing::TestParamInfo<WholeRun> &info) { return std::string(info.param.name); });
+
+// An image with bytes where they do not belong is questioned once it is loaded, before the
+// port is touched; refused, nothing goes out and nothing more is shown.
+TEST_F(DownloadFileTest, ImageWithLandingProblemsIsSentOnlyWhenTheViewAgrees)
+{
+    view.File = files.write("monitor.S19", PatternS1Records(0x0010, 0x001F));
+    EXPECT_EQ(DownloadFile(view, *mem, false), TDownloadOutcome::NotSent);
+    EXPECT_EQ(view.Shown, (std::vector<std::string>{"confirm", "problems", "area 0"}));
+    EXPECT_EQ(view.Problems, std::vector<std::string>{"0x0010-0x001F (16 bytes): overwrite the running monitor "
+                                                      "(0x0000-0x0097); the download cannot succeed"});
+    EXPECT_TRUE(mem->Used[0x0010]) << "the file is loaded all the same";
+    EXPECT_TRUE(peer.Finish().empty());
+}
+
+TEST_F(DownloadFileTest, ImageWithLandingProblemsGoesOutWhenTheViewSaysSo)
+{
+    view.File = files.write("ram.S19", PatternS1Records(0x8000, 0x8003));
+    view.SendAnyway = true;
+    TConversation talk = BootstrapBoard();
+    ConfigRead(talk, 0x0C);
+    BurnBlock(talk, 0x8000, 0x8003);
+    ConfigRead(talk, 0x0C);
+    peer.Play(talk);
+
+    EXPECT_EQ(DownloadFile(view, *mem, true), TDownloadOutcome::Downloaded);
+    EXPECT_EQ(view.Shown, (std::vector<std::string>{"confirm", "problems", "area 1", "area 2", "area 0", kDownloaded,
+                                                    "area 0"}));
+    ASSERT_EQ(view.Problems.size(), 1u);
+    EXPECT_TRUE(view.Problems[0].starts_with("0x8000-0x8003 (4 bytes): outside the EEPROM")) << view.Problems[0];
+    EXPECT_EQ(peer.Finish(), talk.HostBytes());
+}
+
+// The cause reaches the view before the message does.
+TEST_F(DownloadFileTest, FailureCauseComesWithTheMessage)
+{
+    view.File = files.write("prog.S19", PatternS1Records(0x8000, 0x8003));
+    TConversation talk = BootstrapBoard();
+    ConfigRead(talk, 0x0C);
+    WriteBlock(talk, 0x8000, 0x8003);
+    ConfigRead(talk, 0x0D);
+    peer.Play(talk);
+
+    EXPECT_EQ(DownloadFile(view, *mem, false), TDownloadOutcome::Failed);
+    ASSERT_TRUE(view.Cause);
+    EXPECT_EQ(view.Cause->Text(), "final CONFIG check after 4 bytes: wanted 0C, the board answered 0D");
+    peer.Finish();
+}
 
 }  // namespace

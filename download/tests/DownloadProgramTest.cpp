@@ -1,7 +1,6 @@
 // The image transfer against a scripted monitor: frames, CONFIG handling, burn echoes, the
 // final check, the gauge and the messages.
 #include "download/DownloadProgram.h"
-#include "download/EDownload.h"
 #include "download/tests/Conversations.h"
 #include "download/tests/PhaseFixture.h"
 
@@ -24,6 +23,7 @@ struct Case {
     bool burn;
     std::function<void(TConversation &)> board;  // the host's bytes and the monitor's answers
     std::string failure;                         // empty: the transfer succeeds
+    std::string cause;                           // what lies under the failure
     int gaugeMax;
     std::vector<int> gaugePositions;
 };
@@ -43,13 +43,9 @@ TEST_P(DownloadProgramCases, TalksToTheMonitorByteForByte)
     c.board(talk);
     peer.Play(talk);
 
-    std::string failure;
-    try {
-        DownloadProgram(view, *mem, c.burn);
-    } catch (const EDownload &e) {
-        failure = e.what();
-    }
-    EXPECT_EQ(failure, c.failure);
+    const TTransferEnd end = Transfer(*mem, TDownloadOptions{c.burn});
+    EXPECT_EQ(end.failure, c.failure);
+    EXPECT_EQ(end.cause, c.cause);
     EXPECT_EQ(peer.Finish(), talk.HostBytes());
     EXPECT_EQ(view.Shown, std::vector<std::string>{"area 2"});
     EXPECT_EQ(view.Program.Max, c.gaugeMax);
@@ -67,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                  WriteBlock(t, 0x2000, 0x2000);
                  ConfigRead(t, kWanted);
              },
-             "", 257, {0, 64, 128, 192, 256, 256, 257}},
+             "", "", 257, {0, 64, 128, 192, 256, 256, 257}},
         Case{"TwoBlocksBurned", {{0x1000, 0x10FF}, {0x2000, 0x2000}}, true,
              [](TConversation &t) {
                  ConfigRead(t, kWanted);
@@ -75,21 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
                  BurnBlock(t, 0x2000, 0x2000);
                  ConfigRead(t, kWanted);
              },
-             "", 257, {0, 64, 128, 192, 256, 256, 257}},
+             "", "", 257, {0, 64, 128, 192, 256, 256, 257}},
         // Address 0 is counted by the gauge but never sent; the final check still runs.
         Case{"OnlyAddressZeroFailingFinalCheck", {{0x0000, 0x0000}}, false,
              [](TConversation &t) {
                  ConfigRead(t, kWanted);
                  ConfigRead(t, kOther);
              },
-             "Error at Address 0x0000", 1, {0}},
+             "Error at Address 0x0000", "final CONFIG check after 0 bytes: wanted 0C, the board answered 0D", 1, {0}},
         Case{"FromZeroTo0xFF", {{0x0000, 0x00FF}}, false,
              [](TConversation &t) {
                  ConfigRead(t, kWanted);
                  WriteBlock(t, 0x0001, 0x00FF);
                  ConfigRead(t, kWanted);
              },
-             "", 256, {0, 64, 128, 192, 255}},
+             "", "", 256, {0, 64, 128, 192, 255}},
         // A board that stops answering must not pass the final check.
         Case{"SilentFinalCheckAfterBlockEndingAt0xFFFF", {{0xFFF0, 0xFFFF}}, false,
              [](TConversation &t) {
@@ -97,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                  WriteBlock(t, 0xFFF0, 0xFFFF);
                  ConfigRead(t, std::nullopt);
              },
-             "Error at Address 0x10000", 16, {0, 16}},
+             "Error at Address 0x10000", "final CONFIG check after 16 bytes: wanted 0C, nothing within 200 ms", 16,
+             {0, 16}},
         Case{"ConfigProgrammedWhenWrong", {{0x8000, 0x8003}}, false,
              [](TConversation &t) {
                  ConfigRead(t, kOther);
@@ -105,27 +102,29 @@ INSTANTIATE_TEST_SUITE_P(
                  WriteBlock(t, 0x8000, 0x8003);
                  ConfigRead(t, kWanted);
              },
-             "", 4, {0, 4}},
+             "", "", 4, {0, 4}},
         // Six answers, none of them the wanted value: the last one is shown.
         Case{"ConfigThatWillNotTakeTheValue", {{0x8000, 0x8003}}, false,
              [](TConversation &t) {
                  ConfigRead(t, kOther);
                  ConfigProgram(t, kWanted, TBytes(6, kOther));
              },
-             "Invalid CONFIG reg (0x0D) Try again.", 4, {0}},
+             "Invalid CONFIG reg (0x0D) Try again.", "CONFIG programming at 0x103F: sent 0C, the board answered 0D", 4,
+             {0}},
         // Reads that time out must never count as the wanted value.
         Case{"ConfigNeverAnswered", {{0x8000, 0x8003}}, false,
              [](TConversation &t) {
                  ConfigRead(t, std::nullopt);
                  ConfigProgram(t, kWanted, {});
              },
-             "Invalid CONFIG reg (no reply) Try again.", 4, {0}},
+             "Invalid CONFIG reg (no reply) Try again.", "CONFIG programming at 0x103F: sent 0C, nothing within 200 ms", 4,
+             {0}},
         Case{"WrongBurnAnswerAt0x8123", {{0x8120, 0x8127}}, true,
              [](TConversation &t) {
                  ConfigRead(t, kWanted);
                  BurnBlock(t, 0x8120, 0x8127, 0x8123);
              },
-             "Error at Address 0x8123", 8, {0}},
+             "Error at Address 0x8123", "burn at 0x8123 in block 1: sent 77, the board answered 88", 8, {0}},
         // The 100th byte of the EEPROM is answered wrongly: it is named, and of the bytes
         // after it only the one already in flight went out.
         Case{"WrongBurnAnswerAtTheHundredthByte", {{0xB600, 0xB7FF}}, true,
@@ -133,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                  ConfigRead(t, kWanted);
                  BurnBlock(t, 0xB600, 0xB7FF, 0xB600 + 99);
              },
-             "Error at Address 0xB663", 512, {0, 64}},
+             "Error at Address 0xB663", "burn at 0xB663 in block 1: sent 6C, the board answered 93", 512, {0, 64}},
         Case{"WrongBurnAnswerAtTheLastByteOfABlock", {{0x8120, 0x8127}}, true,
              [](TConversation &t) {
                  ConfigRead(t, kWanted);
                  BurnBlock(t, 0x8120, 0x8127, 0x8127);
              },
-             "Error at Address 0x8127", 8, {0}},
+             "Error at Address 0x8127", "burn at 0x8127 in block 1: sent 93, the board answered 6C", 8, {0}},
         // Two bytes are in flight in every block: a board that echoes each byte only once the
         // next one has come is served without a wait, across blocks of one and of many bytes.
         Case{"BurnEchoesOneByteBehind", {{0xB600, 0xB6FF}, {0xB702, 0xB702}, {0xB7F0, 0xB7F1}}, true,
@@ -150,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                  BurnBlockEchoingOneBehind(t, 0xB7F0, 0xB7F1);
                  ConfigRead(t, kWanted);
              },
-             "", 259, {0, 64, 128, 192, 256, 256, 257, 259}}),
+             "", "", 259, {0, 64, 128, 192, 256, 256, 257, 259}}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // The bootstrap's last echo can arrive after this phase has opened and purged the port. The

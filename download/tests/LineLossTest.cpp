@@ -17,6 +17,7 @@ struct Case {
     bool transfer;  // otherwise the bootstrap upload
     std::function<void(TConversation &)> board;
     std::string failure;
+    std::string causeStart;  // the cause up to the port's own words
 };
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
@@ -36,6 +37,9 @@ TEST_P(LineLoss, BecomesThePhasesMessage)
         ADD_FAILURE() << "the phase ended normally without its line";
     } catch (const EDownload &e) {
         EXPECT_EQ(e.what(), c.failure);
+        ASSERT_TRUE(e.Cause());
+        EXPECT_TRUE(e.Cause()->Text().starts_with(c.causeStart)) << e.Cause()->Text();
+        EXPECT_FALSE(e.Cause()->PortError.empty());
     }
 }
 
@@ -43,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
     Phases, LineLoss,
     testing::Values(
         Case{"BootstrapBeforeTheFirstEcho", false, [](TConversation &t) { t.Host({0xFF}).HangUp(); },
-             "No communication recieved from Quillon\rWrong port or board mode?"},
+             "No communication recieved from Quillon\rWrong port or board mode?",
+             "bootstrap upload at monitor byte #0x0"},
         // Echoes of bytes 0-18, then silence; the line goes once the host has sent monitor
         // byte 24, in the very pass that waits for the echo of byte 19.
         Case{"BootstrapAfterNineteenEchoes", false,
@@ -56,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }
                  t.HangUp();
              },
-             "Error loading byte #0x18"},
+             "Error loading byte #0x18", "bootstrap upload at monitor byte #0x18, echo of #0x13 awaited: Com "},
         Case{"TransferWhileBurning", true,
              [](TConversation &t) {
                  ConfigRead(t, 0x0C);
@@ -65,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  t.Host({PatternByte(0x8001)}).Board({PatternByte(0x8001)});
                  t.Host({PatternByte(0x8002)}).HangUp();
              },
-             "Error at Address 0x8002"}),
+             "Error at Address 0x8002", "burn at 0x8002 in block 1: Com "}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 }  // namespace

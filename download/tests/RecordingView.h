@@ -31,15 +31,25 @@ public:
         SetupText = setupText;
         return Ready;
     }
+    bool SendDespite(const std::vector<std::string> &problems) override
+    {
+        Shown.push_back("problems");
+        Problems = problems;
+        return SendAnyway;
+    }
     void ShowMessage(const std::string &text) override { Shown.push_back(text); }
+    void FailedBecause(const TFailureCause &cause) override { Cause = cause; }
 
     TPortChoice Port;
     std::uint8_t WantedConfig = 0x0C;
     std::optional<std::string> File;
     bool Ready = true;
+    bool SendAnyway = false;
 
     TRecordingGauge Monitor;
     TRecordingGauge Program;
     std::vector<std::string> Shown;  // areas as "area N" (0 controls, 1 monitor, 2 program), then messages
     std::string SetupText;
+    std::vector<std::string> Problems;  // as the landing check put them
+    std::optional<TFailureCause> Cause;  // under the last failure's message
 };

@@ -35,6 +35,11 @@ TEST_P(UnavailablePort, BothPhasesSayCannotOpenPortAndShowNothing)
             ADD_FAILURE() << "the phase ran without a port";
         } catch (const EDownload &e) {
             EXPECT_STREQ(e.what(), "Cannot Open Port");
+            ASSERT_TRUE(e.Cause());
+            const std::string port = GetParam().portZero ? "COM0 (no port selected)" : peer.DevicePath();
+            EXPECT_TRUE(e.Cause()->Text().starts_with("opening " + port + " at " + (program ? "9600" : "1200") +
+                                                      " baud: Com Open Error"))
+                << e.Cause()->Text();
         }
     }
     EXPECT_TRUE(view.Shown.empty());

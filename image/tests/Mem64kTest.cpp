@@ -1,3 +1,4 @@
+#include "image/AddressRuns.h"
 #include "image/Mem64k.h"
 
 #include <gtest/gtest.h>
@@ -32,4 +33,20 @@ TEST(Mem64k, FullImageCountsAllAddressesAndClearEmptiesIt)
     mem->Clear();
     EXPECT_EQ(mem->UsedCount(), 0);
     EXPECT_EQ(mem->GetByte(0x8000), 0);
+}
+
+TEST(Mem64k, RunsAreTheStretchesOfLoadedAddressesFromZeroToTheTop)
+{
+    auto mem = std::make_unique<T64k>();
+    EXPECT_TRUE(UsedRuns(*mem).empty());
+    for (const int a : {0x0000, 0x0001, 0x1000, 0xFFFE, 0xFFFF})
+        mem->SetByte(static_cast<std::uint16_t>(a), 0x00);
+    const auto runs = UsedRuns(*mem);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].First, 0x0000);
+    EXPECT_EQ(runs[0].Size(), 2);
+    EXPECT_EQ(runs[1].First, 0x1000);
+    EXPECT_EQ(runs[1].Last, 0x1000);
+    EXPECT_EQ(runs[2].First, 0xFFFE);
+    EXPECT_EQ(runs[2].Last, 0xFFFF);
 }

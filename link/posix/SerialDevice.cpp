@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -39,6 +40,14 @@ short waitFor(int fd, short events, SteadyClock::time_point deadline)
     }
 }
 
+// What poll's error flags say, where no call left an errno behind.
+const char *pollFailure(short revents)
+{
+    if (revents & POLLNVAL)
+        return "not an open device";
+    return revents & POLLHUP ? "the line hung up" : "the device reported an error";
+}
+
 }  // namespace
 
 SerialDevice::SerialDevice() = default;
@@ -53,16 +62,18 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
     close();
     PortDeviceOpen device = openPortDevice(name);
     if (!device.fd.valid())
-        throw ECom("Com Open Error");
+        throw ECom("Com Open Error", std::strerror(device.error));
     native_ = std::make_unique<Native>(Native{std::move(device.fd)});
     const int fd = native_->fd.get();
 
     (void)::tcflush(fd, TCIOFLUSH);  // nothing that arrived before the open is ever read
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
-        throw ECom("Com GetState Error");
-    if (!makeRawLine(tio, line) || ::tcsetattr(fd, TCSANOW, &tio) != 0)
-        throw ECom("Com SetState Error");
+        throw ECom("Com GetState Error", std::strerror(errno));
+    if (!makeRawLine(tio, line))
+        throw ECom("Com SetState Error");  // a speed or frame termios cannot express: no system call failed
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0)
+        throw ECom("Com SetState Error", std::strerror(errno));
     // Bytes that came in between the two flushes went through the line discipline as it was
     // before (maybe translated or echoed): they count as arrived before the open.
     (void)::tcflush(fd, TCIOFLUSH);
@@ -90,12 +101,12 @@ bool SerialDevice::writeByte(std::uint8_t value, std::chrono::milliseconds timeo
     // Writes first and waits only when the device will take nothing: one system call per byte.
     for (ssize_t written; (written = ::write(fd, &value, 1)) != 1;) {
         if (written < 0 && errno != EAGAIN && errno != EINTR)
-            throw ECom("Com Write Error");
+            throw ECom("Com Write Error", std::strerror(errno));
         const short ready = waitFor(fd, POLLOUT, deadline);
         if (ready == 0)
             return false;
         if (ready & (POLLHUP | POLLERR | POLLNVAL))
-            throw ECom("Com Write Error");
+            throw ECom("Com Write Error", pollFailure(ready));
     }
     return true;
 }
@@ -111,14 +122,16 @@ std::optional<std::uint8_t> SerialDevice::readByte(std::chrono::milliseconds tim
         const short ready = waitFor(fd, POLLIN, deadline);
         if (ready == 0)
             return std::nullopt;
-        // Without POLLIN the line hung up or failed.
-        if (!(ready & POLLIN))
-            throw ECom("Com Read Error");
+        // Without POLLIN the line hung up or failed; the read then says how, in its errno.
         const ssize_t got = ::read(fd, &value, 1);
         if (got == 1)
             return value;
-        if (got == 0 || (errno != EAGAIN && errno != EINTR))
-            throw ECom("Com Read Error");  // hung up, or the device failed
+        if (got == 0)
+            throw ECom("Com Read Error", "the line hung up");
+        if (errno != EAGAIN && errno != EINTR)
+            throw ECom("Com Read Error", std::strerror(errno));
+        if (!(ready & POLLIN))
+            throw ECom("Com Read Error", pollFailure(ready));
     }
 }
 

@@ -2,6 +2,7 @@
 // synchronous one-byte ReadFile and WriteFile calls bounded by the port's own time-outs.
 #include "link/SerialDevice.h"
 
+#include "base/win32/WideText.h"
 #include "link/CommCode.h"
 
 #include <cstddef>
@@ -80,7 +81,7 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
     const HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        throw ECom("Com Open Error");
+        throw ECom("Com Open Error", systemErrorText(::GetLastError()));
     native_ = std::make_unique<Native>(Native{handle, milliseconds(timeout)});
 
     // The results of these three are not looked at: a driver that ignores the queue sizes or
@@ -92,14 +93,14 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!::GetCommState(handle, &dcb))
-        throw ECom("Com GetState Error");
+        throw ECom("Com GetState Error", systemErrorText(::GetLastError()));
     dcb.BaudRate = line.speed;
     dcb.ByteSize = line.byteSize;
     dcb.Parity = line.parity;
     dcb.StopBits = line.stopBits;
     setOnlyTheBinaryFlag(dcb);
     if (!::SetCommState(handle, &dcb))
-        throw ECom("Com SetState Error");
+        throw ECom("Com SetState Error", systemErrorText(::GetLastError()));
 }
 
 void SerialDevice::close()
@@ -114,7 +115,7 @@ bool SerialDevice::writeByte(std::uint8_t value, std::chrono::milliseconds timeo
     keepTimeouts(native_->handle, native_->timeoutMs, timeout);
     DWORD written = 0;
     if (!::WriteFile(native_->handle, &value, 1, &written, nullptr))
-        throw ECom("Com Write Error");
+        throw ECom("Com Write Error", systemErrorText(::GetLastError()));
     return written == 1;
 }
 
@@ -124,7 +125,7 @@ std::optional<std::uint8_t> SerialDevice::readByte(std::chrono::milliseconds tim
     std::uint8_t value = 0;
     DWORD got = 0;
     if (!::ReadFile(native_->handle, &value, 1, &got, nullptr))
-        throw ECom("Com Read Error");
+        throw ECom("Com Read Error", systemErrorText(::GetLastError()));
     if (got != 1)
         return std::nullopt;  // the time-out passed with nothing received
     return value;

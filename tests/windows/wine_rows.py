@@ -6,8 +6,9 @@
 Each row starts quillon-board on COM1 of the Wine prefix (DIR/com1.tty, see wine.sh), runs
 the Windows command-line program on it with `--port 1` or with the settings file beside it,
 and checks the exit code, the message and how long it took; after a success, the board's
-memory and CONFIG. One row runs the program from a folder, and on a file, whose names lie
-outside every ANSI code page. Prints one line per row; the exit status is 1 if any failed.
+memory and CONFIG. One row runs the program from a folder, on a file, and with its --log
+transcript in a file, whose names lie outside every ANSI code page. Prints one line per row;
+the exit status is 1 if any failed.
 """
 import argparse, os, shutil, subprocess, sys, time
 
@@ -24,10 +25,10 @@ DOWNLOADED = "File downloaded. Reset (Turn ON, then OFF) the Quillon."
 
 class Row:
     def __init__(self, name, command, example, config, exit_code, message, faults=(), hold=False,
-                 own_folder=False):
+                 own_folder=False, options=()):
         self.name, self.command, self.example, self.config = name, command, example, config
         self.exit_code, self.message, self.faults = exit_code, message, faults
-        self.hold, self.own_folder = hold, own_folder
+        self.hold, self.own_folder, self.options = hold, own_folder, list(options)
 
 
 ROWS = [
@@ -35,10 +36,14 @@ ROWS = [
     Row("burn, from a folder of one's own", "burn", "echo", BOARD_CONFIG, 0, DOWNLOADED, own_folder=True),
     Row("silent board", "download", "hello", BOARD_CONFIG, 1,
         "No communication recieved from Quillon\nWrong port or board mode?", faults=["silent"]),
-    # Host byte 275 is a data byte of echo.s19's one block at 0xB600, downloaded into RAM: a
-    # single block, so that the final CONFIG read notices the loss (see FaultMatrixTest.cpp).
-    Row("lost byte", "download", "echo", BOARD_CONFIG, 1, "Error at Address 0xB62D", faults=["drop-rx=275"]),
-    Row("busy port", "download", "hello", BOARD_CONFIG, 1, "Cannot Open Port", hold=True),
+    # Host byte 275 is a data byte of echo.s19's one block at 0xB600, downloaded into RAM (where
+    # it never lands: --force sends it all the same): a single block, so that the final CONFIG
+    # read notices the loss (see FaultMatrixTest.cpp).
+    Row("lost byte", "download", "echo", BOARD_CONFIG, 1, "Error at Address 0xB62D", faults=["drop-rx=275"],
+        options=["--force"]),
+    # Under the message, the failed call with the system's words for its error code.
+    Row("busy port", "download", "hello", BOARD_CONFIG, 1,
+        "Cannot Open Port\n  opening COM1 (\\\\.\\COM1) at 1200 baud: Com Open Error (", hold=True),
 ]
 
 
@@ -52,10 +57,19 @@ def run_windows(program, arguments):
     return result.returncode, out, err, took
 
 
+def own_folder_of(scratch):
+    return os.path.join(scratch, "Prüfung ✓")
+
+
+def transcript_of(scratch):
+    """The --log file of a run from its own folder: named outside any ANSI code page too."""
+    return os.path.join(own_folder_of(scratch), "line ✓.log")
+
+
 def own_folder(scratch, example):
     """A copy of the program in a folder of its own, with its settings file (COM1, CONFIG 0F)
     and a copy of the example file, each named outside any ANSI code page."""
-    folder = os.path.join(scratch, "Prüfung ✓")
+    folder = own_folder_of(scratch)
     os.makedirs(folder, exist_ok=True)
     program = os.path.join(folder, "quillon-cli.exe")
     shutil.copy(args.cli, program)
@@ -64,6 +78,16 @@ def own_folder(scratch, example):
     s19 = os.path.join(folder, f"{example} ✓.s19")
     shutil.copy(os.path.join(args.examples, f"{example}.s19"), s19)
     return program, [s19]
+
+
+def check_transcript(scratch):
+    """After a run from its own folder: its --log holds the bytes of the bootstrap upload."""
+    try:
+        with open(transcript_of(scratch), encoding="utf-8") as f:
+            sent = [line for line in f if " host>board " in line and line.rstrip().endswith(" bootstrap")]
+    except OSError as error:
+        return f"no transcript: {error}"
+    return None if len(sent) >= 257 else f"the transcript holds {len(sent)} bootstrap bytes sent"
 
 
 def check_memory(board, row):
@@ -78,8 +102,8 @@ def check_memory(board, row):
 def command_for(row, scratch):
     if row.own_folder:
         program, files = own_folder(scratch, row.example)
-        return program, [row.command, "--yes", *files]
-    return args.cli, [row.command, "--port", "1", "--config", row.config, "--yes",
+        return program, [row.command, "--yes", "--log", transcript_of(scratch), *files]
+    return args.cli, [row.command, "--port", "1", "--config", row.config, "--yes", *row.options,
                       os.path.join(args.examples, f"{row.example}.s19")]
 
 
@@ -112,7 +136,7 @@ def run_row(row, scratch):
             if code != 0:
                 problems.append(f"after the port was let go: {err.strip()!r}")
         if code == 0 and not problems:
-            problems += filter(None, [check_memory(board, row)])
+            problems += filter(None, [check_memory(board, row), row.own_folder and check_transcript(scratch)])
     print(f"| {row.name} | {' / '.join(shown.strip().splitlines())} | {took:.2f} s | "
           f"{'ok' if not problems else 'FAILED: ' + '; '.join(problems)} |", flush=True)
     return not problems

@@ -8,9 +8,11 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -51,8 +53,12 @@ TBoxRecorder::TBoxRecorder(std::vector<std::string> *events) : events_(events), 
 {
 }
 
-TBoxRecorder::TBoxRecorder(const TDownloadForm &window, TAnswer answer)
-    : window_(&window), answer_(answer), previous_(setMessageBoxRunner(this))
+TBoxRecorder::TBoxRecorder(const TDownloadForm &window, TAnswer answer) : TBoxRecorder(window, std::vector{answer})
+{
+}
+
+TBoxRecorder::TBoxRecorder(const TDownloadForm &window, std::vector<TAnswer> answers)
+    : window_(&window), answers_(std::move(answers)), previous_(setMessageBoxRunner(this))
 {
 }
 
@@ -64,18 +70,19 @@ TBoxRecorder::~TBoxRecorder()
 int TBoxRecorder::run(QMessageBox &box)
 {
     boxes_.push_back({box.windowTitle(), box.text(), box.icon(), QApplication::clipboard()->text(),
-                      window_ ? window_->clientHeight() : -1});
+                      window_ ? window_->clientHeight() : -1,
+                      box.defaultButton() ? box.defaultButton()->text() : QString()});
     if (events_)
         events_->push_back("box: " + box.text().toStdString());
     if (box.buttons().size() >= 2)
-        answer(box);
+        answer(box, answers_[std::min(choicesAnswered_++, answers_.size() - 1)]);
     return QMessageBox::Ok;
 }
 
-void TBoxRecorder::answer(QMessageBox &box) const
+void TBoxRecorder::answer(QMessageBox &box, TAnswer answer) const
 {
     box.show();  // a box finds its escape button when it is shown
-    switch (answer_) {
+    switch (answer) {
     case TAnswer::Yes: clickButton(box, "&Yes"); break;
     case TAnswer::No: clickButton(box, "&No"); break;
     case TAnswer::Escape: {

@@ -37,6 +37,7 @@ struct TShownBox {
     QMessageBox::Icon icon;
     QString clipboardWhileShown;  // what the clipboard held while the box was up
     int windowHeight;             // the watched window's client height then; -1 when none is watched
+    QString defaultButton;        // the text of the button Enter presses; empty when none
 };
 
 // Stands in for the user at every message box: answers a box with a choice as told, OKs every
@@ -47,17 +48,20 @@ public:
     explicit TBoxRecorder(std::vector<std::string> *events = nullptr);
     // Also notes the window's client height while each box is up.
     explicit TBoxRecorder(const TDownloadForm &window, TAnswer answer = TAnswer::Yes);
+    // Answers the boxes that offer a choice with these, in turn; the last one answers any more.
+    TBoxRecorder(const TDownloadForm &window, std::vector<TAnswer> answers);
     ~TBoxRecorder() override;
     int run(QMessageBox &box) override;
     const std::vector<TShownBox> &boxes() const { return boxes_; }
 
 private:
-    void answer(QMessageBox &box) const;
+    void answer(QMessageBox &box, TAnswer answer) const;
 
     std::vector<TShownBox> boxes_;
     std::vector<std::string> *events_ = nullptr;
     const TDownloadForm *window_ = nullptr;
-    TAnswer answer_ = TAnswer::Yes;
+    std::vector<TAnswer> answers_{TAnswer::Yes};
+    std::size_t choicesAnswered_ = 0;
     TMessageBoxRunner *previous_;
 };
 

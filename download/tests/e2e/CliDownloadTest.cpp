@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <regex>
 
 namespace {
 
@@ -92,7 +93,13 @@ TEST_F(CliOnVirtualBoard, ExampleProgramIntoRamWithConfigChanged)
     startBoard(boardWithConfig(0x0F));
     const RunResult run = download("download", "0C", kHelloExample.s19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, kDownloaded);
+    EXPECT_TRUE(run.out.ends_with(kDownloaded)) << run.out;
+    // What the board had, and what it was given, in words.
+    EXPECT_NE(run.out.find("\nCONFIG on the board: 0F (NOSEC=1 NOCOP=1 ROMON=1 EEON=1: security off, COP watchdog off, "
+                           "internal ROM on, EEPROM on)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\nProgramming CONFIG:  0C (NOSEC=1 NOCOP=1 ROMON=0 EEON=0: "), std::string::npos) << run.out;
     EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(loadedBytes(kHelloExample.s19))));
     EXPECT_EQ(board->programmedConfig(), 0x0C);
 }
@@ -121,7 +128,8 @@ TEST_F(CliOnVirtualBoard, EchoProgramBurnedIntoEeprom)
     startBoard(boardWithConfig(0x0F));
     const RunResult run = download("burn", "0F", kEchoExample.s19);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, kDownloaded);
+    EXPECT_TRUE(run.out.ends_with(kDownloaded)) << run.out;
+    EXPECT_EQ(run.out.find("Warning"), std::string::npos) << "CONFIG 0F leaves the EEPROM on";
     const auto image = fileBytes(kEchoExample.bin);
     const auto eeprom = board->snapshot().eeprom;
     ASSERT_FALSE(image.empty());
@@ -141,6 +149,8 @@ TEST_F(CliOnVirtualBoard, ProgressBarsOnATerminal)
     EXPECT_NE(run.err.find("Program  ["), std::string::npos) << run.err;
     const std::string bytes = std::to_string(loadedBytes(kHelloExample.s19).size());
     EXPECT_NE(run.err.find("] " + bytes + "/" + bytes), std::string::npos) << run.err;
+    // The bootstrap's rate and the time it has left, once it has run long enough to tell.
+    EXPECT_TRUE(std::regex_search(run.err, std::regex(R"(\] \d+/255  \d+ B/s  0:0\d left)"))) << run.err;
 }
 
 // A failure the user must act on: its message on stderr, line breaks for carriage returns, exit 1.
@@ -151,8 +161,9 @@ TEST_F(CliOnVirtualBoard, SilentBoardFailsWithTheMessageOnStderr)
     startBoard(silent);
     const RunResult run = download("download", "0C", kHelloExample.s19);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "No communication recieved from Quillon\nWrong port or board mode?\n");
+    EXPECT_TRUE(run.out.starts_with("This takes about ")) << run.out;
+    EXPECT_EQ(run.err, "No communication recieved from Quillon\nWrong port or board mode?\n"
+                       "  bootstrap upload at monitor byte #0x0B, echo of #0x00 awaited: sent 8E, nothing within 200 ms\n");
 }
 
 // A USB serial adapter holds the board's bytes for up to its latency timer (16 ms on common
@@ -203,7 +214,7 @@ protected:
         const std::string device = board.firstLine(5s);
         const RunResult run = runCli({row.burn ? "burn" : "download", "--port", device, "--config", "0F", "--yes", s19});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, kDownloaded);
+        EXPECT_TRUE(run.out.ends_with(kDownloaded)) << run.out;
         board.signal(SIGTERM);
         EXPECT_EQ(board.exitCode(5s), 0);
         return folder.read("dump.json");
@@ -246,7 +257,7 @@ struct ArgumentCase {
     std::vector<std::string> args;
     std::string typed;
     int exitCode;
-    std::string errEnd;  // how stderr must end
+    std::string errEnd;  // a regular expression for how stderr must end
 };
 
 void PrintTo(const ArgumentCase &c, std::ostream *os) { *os << c.name; }
@@ -260,7 +271,7 @@ TEST_P(CliWithoutBoard, ExitsWithItsCodeAndSaysWhy)
     const ArgumentCase &c = GetParam();
     const RunResult run = runCli(c.args, c.typed);
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_TRUE(run.err.ends_with(c.errEnd)) << run.err;
+    EXPECT_TRUE(std::regex_search(run.err, std::regex(c.errEnd + "$"))) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,16 +282,16 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"NoAnswerAtAll", {"burn", "--port", "/dev/null", "--config", "0C", kHelloExample.s19}, "", 1,
                      "Prepare the Quillon and try again\n"},
         ArgumentCase{"MissingFile", {"download", "--port", "/dev/null", "--config", "0C", "--yes", "/no/such.S19"}, "", 1,
-                     "Cannot Open File: /no/such.S19\n"},
+                     "Cannot Open File: /no/such\\.S19\n"},
         ArgumentCase{"NotASerialPort", {"download", "--port", "/dev/null", "--config", "0C", "--yes", kHelloExample.s19}, "", 1,
-                     "Cannot Open Port\n/dev/null  (given)\n      not a serial port\n"},
-        ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "[--terminal] FILE\n"},
-        ArgumentCase{"PortZero", {"download", "--port", "0", "f.S19"}, "", 2, "[--terminal] FILE\n"},
-        ArgumentCase{"PortTen", {"download", "--port", "10", "f.S19"}, "", 2, "[--terminal] FILE\n"},
+                     "Cannot Open Port\n  opening /dev/null at 1200 baud: Com GetState Error.*\n/dev/null  \\(given\\)\n      not a serial port\n"},
+        ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "\\[--terminal\\] FILE\n"},
+        ArgumentCase{"PortZero", {"download", "--port", "0", "f.S19"}, "", 2, "\\[--terminal\\] FILE\n"},
+        ArgumentCase{"PortTen", {"download", "--port", "10", "f.S19"}, "", 2, "\\[--terminal\\] FILE\n"},
         ArgumentCase{"RelativeDevicePath", {"download", "--port", "no-such-tty", "--config", "0C", "--yes", kHelloExample.s19},
-                     "", 1, "Cannot Open Port\nno-such-tty  (given)\n      missing: no such device\n"},
-        ArgumentCase{"ConfigTooWide", {"burn", "--config", "1FF", "f.S19"}, "", 2, "[--terminal] FILE\n"},
-        ArgumentCase{"ConfigNotHex", {"burn", "--config", "G0", "f.S19"}, "", 2, "[--terminal] FILE\n"}),
+                     "", 1, "Cannot Open Port\n  opening no-such-tty at 1200 baud: Com Open Error.*\nno-such-tty  \\(given\\)\n      missing: no such device\n"},
+        ArgumentCase{"ConfigTooWide", {"burn", "--config", "1FF", "f.S19"}, "", 2, "\\[--terminal\\] FILE\n"},
+        ArgumentCase{"ConfigNotHex", {"burn", "--config", "G0", "f.S19"}, "", 2, "\\[--terminal\\] FILE\n"}),
     [](const testing::TestParamInfo<ArgumentCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -35,13 +35,16 @@ TEST(CommCodeHangUpTest, PeerClosingFailsTheTransfer)
         pty.master().close();
         const auto start = SteadyClock::now();
         std::string message = "no error";
+        std::string systemError;
         try {
             for (int i = 0; i < 3; ++i)  // whatever was still buffered, the hang-up shows
                 c.read ? (void)port.ReadByte() : port.WriteByte(0x55);
         } catch (const ECom &e) {
             message = e.what();
+            systemError = e.SystemError();
         }
         EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_FALSE(systemError.empty()) << c.name << ": the system's words for it are kept";
         EXPECT_LT(SteadyClock::now() - start, 2s) << c.name;
     }
 }

@@ -1,0 +1,30 @@
+#pragma once
+// How long a download takes, worked out from the line's rates before a byte is sent.
+#include "image/Mem64k.h"
+
+#include <chrono>
+
+struct TDownloadTime {
+    using Seconds = std::chrono::duration<double>;
+
+    Seconds Bootstrap;     // the monitor's 257 characters at 1200 baud: about 2.1 s
+    Seconds StartUp;       // the quiet wait while the monitor starts, and the CONFIG read
+    Seconds Blocks;        // 960 bytes a second into RAM; one burned byte each BurnPace
+    Seconds Verification;  // three characters out for each byte read back
+    Seconds FinalCheck;
+
+    Seconds Total() const { return Bootstrap + StartUp + Blocks + Verification + FinalCheck; }
+};
+
+// The monitor programs one EEPROM byte in two delays of 10.5 ms and a few dozen E cycles of
+// its own. The host keeps the next byte waiting in the chip's receiver meanwhile, so that is
+// the burn's whole pace; the line's character each way goes on in the shadow of the delays.
+inline constexpr std::chrono::duration<double> BurnPace{0.02108};
+
+// When the board's CONFIG differs from the wanted value: five more replies waited for in vain
+// (200 ms each, the reads before the programming give the board every chance), one dropped
+// read, and the programming frame with its echo.
+inline constexpr std::chrono::duration<double> ConfigProgrammingTime{6 * 0.200 + 0.028};
+
+// Not counting the programming of CONFIG, which only the board's answer decides.
+TDownloadTime EstimateDownloadTime(const T64k &mem, bool burn, bool verify);

@@ -1,0 +1,8 @@
+#pragma once
+// Where the image transfer stands, so that a failure can name it.
+struct TTransferPosition {
+    // What "Error at Address 0x%.4X" names: 0 while CONFIG is handled, the byte being sent or
+    // checked inside a block or the read-back, and one past a block's end after it.
+    int Address = 0;
+    int Sent = 0;  // image bytes sent in all blocks so far
+};
