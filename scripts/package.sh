@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
-cmake --build "$dir"
+cmake --build "$dir" >&2  # stdout carries only the package's path
 (cd "$dir" && cpack -G DEB >/dev/null)
 ls "$dir"/quillon-downloader_*.deb
