@@ -24,7 +24,9 @@ from virtual_board import VirtualBoard  # noqa: E402
 from com_ports import wire  # noqa: E402
 
 CONFIG = "0F"
-BASE, SIZE = 0x8000, 16384
+# Into external RAM from 0xC000 to the top, as DownloadBench.cpp sends it: above the EEPROM,
+# which lies over the RAM at 0xB600-0xB7FF (a download checks first that every byte lands).
+BASE, SIZE = 0xC000, 16384
 TICK = os.sysconf("SC_CLK_TCK")
 
 # The protocol's minimum, as bench/DownloadBench.cpp counts it: the bootstrap upload's 257
@@ -35,7 +37,7 @@ MINIMUM = 257 * 10 / 1200 + 0.200 + 0.001 + (2 * 4 + 5 + SIZE) * 10 / 9600
 
 
 def write_image(path):
-    """16 KiB at 0x8000 in S1 records of 32 bytes, the pattern DownloadBench.cpp uses."""
+    """16 KiB at 0xC000 in S1 records of 32 bytes, the pattern DownloadBench.cpp uses."""
     with open(path, "w") as f:
         for address in range(BASE, BASE + SIZE, 32):
             data = bytes((a * 13 + 7) & 0xFF for a in range(address, address + 32))
@@ -94,15 +96,16 @@ class CpuSampler(threading.Thread):
 
 
 def line_span(trace):
-    """Board-clock times of the host's first byte and of the board's last."""
+    """Board-clock times, in seconds, of the host's first byte and of the board's last. The
+    trace stamps each line in whole microseconds."""
     first = last = None
     with open(trace) as f:
         for line in f:
-            moment, direction, _ = line.split()
+            moment, direction = line.split()[:2]
             if first is None and direction == "host>board":
-                first = float(moment)
+                first = int(moment) / 1e6
             if direction == "board>host":
-                last = float(moment)
+                last = int(moment) / 1e6
     return first, last
 
 
