@@ -16,6 +16,8 @@ else
   scripts/windows.sh --tests --without-window
 fi
 
-# The Wine session ends with the leg, whatever the outcome.
-trap 'WINEPREFIX=$PWD/build-windows/wine/prefix wineserver -k 2>/dev/null || true' EXIT
+# The Wine sessions end with the leg, whatever the outcome.
+trap 'for prefix in build-windows/wine/prefix build-windows/wine-window/prefix; do
+        WINEPREFIX=$PWD/$prefix wineserver -k 2>/dev/null || true
+      done' EXIT
 ctest --test-dir build-windows --output-on-failure -j2 --timeout 600

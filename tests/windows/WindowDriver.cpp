@@ -31,6 +31,9 @@ constexpr int kIdleHeight = 152;       // the control area
 constexpr int kBootstrapHeight = 216;  // with the bootstrap progress area
 constexpr int kTransferHeight = 278;   // with the transfer progress area too
 constexpr auto kPatience = 60s;
+// The first window of a Wine session on a fresh prefix waits for Wine to gather the system's
+// fonts (Wine only; on Windows it comes within seconds).
+constexpr auto kFirstWindowPatience = 180s;
 
 int failures = 0;
 
@@ -73,9 +76,10 @@ std::vector<HWND> visibleWindowsOf(DWORD process)
 
 // Waits for a visible top-level window of the process with the caption, watching the main
 // window's client height meanwhile.
-std::optional<HWND> awaitWindow(DWORD process, const std::wstring &caption, const std::function<void()> &meanwhile = {})
+std::optional<HWND> awaitWindow(DWORD process, const std::wstring &caption, const std::function<void()> &meanwhile = {},
+                                std::chrono::seconds patience = kPatience)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
         for (HWND window : visibleWindowsOf(process))
             if (textOf(window) == caption)
@@ -176,8 +180,17 @@ int wmain(int argc, wchar_t **argv)
         return 1;
     }
     const DWORD process = program.dwProcessId;
+    // A program left running when a check gives up would hold the output the test reads.
+    struct EndsWithTheDriver {
+        HANDLE program;
+        ~EndsWithTheDriver()
+        {
+            if (::WaitForSingleObject(program, 0) == WAIT_TIMEOUT)
+                ::TerminateProcess(program, 1);
+        }
+    } const endsWithTheDriver{program.hProcess};
 
-    const auto main = awaitWindow(process, kCaption);
+    const auto main = awaitWindow(process, kCaption, {}, kFirstWindowPatience);
     check(main.has_value(), "the window comes up with its caption");
     if (!main)
         return 1;

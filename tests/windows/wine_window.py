@@ -17,9 +17,10 @@ from com_ports import wire  # noqa: E402
 
 BOARD_CONFIG = "0F"
 WANTED_CONFIG = 0x0C  # the window's own default
-# Seconds: the driver gives each window a minute to come and ends by itself; this is for a
-# driver stuck in a call to a window that no longer answers.
-DRIVER_BOUND = 240
+# Seconds: the driver gives the first window three minutes to come and each other one a
+# minute, and ends by itself; this is for a driver stuck in a call to a window that no longer
+# answers.
+DRIVER_BOUND = 420
 
 
 def start_display():
@@ -47,6 +48,7 @@ def main():
         parser.add_argument(option, required=True)
     args = parser.parse_args()
 
+    os.makedirs(args.wine_dir, exist_ok=True)  # COM1 is wired there before Wine first runs
     scratch = tempfile.mkdtemp(prefix="quillon-window-")
     folder = os.path.join(scratch, "Prüfung ✓")
     os.makedirs(folder)
