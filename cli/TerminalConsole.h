@@ -27,6 +27,12 @@ public:
     void show(std::string_view text);
 
 private:
-    struct State;
+    // What typed characters, or bytes from a pipe, mean on every system: a quit, a line's end,
+    // on a console an erased character; the rest joins the line (echoed on a console).
+    void take(std::string_view typed, Input &input);
+
+    bool console_ = false;  // standard input is a console, its keyboard raw for now
+    std::string line_;      // what the user has typed since the last line end
+    struct State;           // what the system's own file keeps (TerminalConsolePosix.cpp, ...Win32.cpp)
     State *state_;
 };

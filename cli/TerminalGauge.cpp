@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kBarWidth = 40;
+constexpr int kRateWidth = 26;  // "  99999 B/s  9999:59 left"
 // The rate means something only once this much time has passed.
 constexpr std::chrono::milliseconds kFirstRate{250};
 
@@ -39,9 +40,11 @@ void TTerminalGauge::SetPosition(int position)
     if (!isatty(STDERR_FILENO) || max_ <= 0 || position == 0)
         return;
     const int filled = std::clamp(position * kBarWidth / max_, 0, kBarWidth);
-    // The line is cleared to its end: a shorter rate or time left must not leave old digits.
-    std::fprintf(stderr, "\r%-8s [%s%s] %d/%d%s\033[K", label_, std::string(filled, '#').c_str(),
-                 std::string(kBarWidth - filled, '.').c_str(), position, max_,
+    // The rate and time left are padded to their widest: a shorter one must not leave old
+    // digits behind. (Spaces rather than an escape sequence, which a Windows console shows as
+    // it stands unless a program turns its terminal processing on.)
+    std::fprintf(stderr, "\r%-8s [%s%s] %d/%d%-*s", label_, std::string(filled, '#').c_str(),
+                 std::string(kBarWidth - filled, '.').c_str(), position, max_, kRateWidth,
                  rateAndTimeLeft(position, max_, now - started_).c_str());
     drawn_ = true;
 }

@@ -1,10 +1,10 @@
 // quillon-cli: the downloader's phases, and tools around them, for scripts and terminals.
+#include "base/CommandLine.h"
 #include "cli/CliCommand.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string_view>
 
@@ -40,22 +40,23 @@ void printHelp(std::FILE *to)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
-        !std::strcmp(argv[1], "help")) {
-        printHelp(argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    showUtf8OnConsole();
+    const std::vector<std::string> args = commandLineArguments(argc, argv);
+    if (args.size() < 2 || args[1] == "--help" || args[1] == "-h" || args[1] == "help") {
+        printHelp(args.size() < 2 ? stderr : stdout);
+        return args.size() < 2 ? 2 : 0;
     }
     for (const auto &c : kCommands) {
-        if (std::strcmp(c.name, argv[1]) != 0)
+        if (args[1] != c.name)
             continue;
         try {
-            return c.run(CliArguments(argv + 2, argv + argc));
+            return c.run(CliArguments(args.begin() + 2, args.end()));
         } catch (const std::exception &e) {
             std::fprintf(stderr, "quillon-cli: %s\n", e.what());
             return 1;
         }
     }
-    std::fprintf(stderr, "quillon-cli: unknown command '%s'\n\n", argv[1]);
+    std::fprintf(stderr, "quillon-cli: unknown command '%s'\n\n", args[1].c_str());
     printHelp(stderr);
     return 2;
 }

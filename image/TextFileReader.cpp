@@ -1,10 +1,10 @@
 #include "image/TextFileReader.h"
 
 #include "base/Exception.h"
+#include "base/OpenForReading.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 static std::string systemReason(const std::string &what, const std::string &fileName)
@@ -13,7 +13,7 @@ static std::string systemReason(const std::string &what, const std::string &file
 }
 
 TextFileReader::TextFileReader(const std::string &fileName)
-    : fileName_(fileName), fd_(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC))
+    : fileName_(fileName), fd_(openForReading(fileName))
 {
     if (!fd_.valid())
         throw EInOutError(systemReason("Cannot open", fileName));

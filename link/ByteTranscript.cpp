@@ -1,11 +1,12 @@
 #include "link/ByteTranscript.h"
 
 #include "base/Exception.h"
+#include "base/PathText.h"
 
 #include <cstdio>
 
 ByteTranscript::ByteTranscript(const std::string &path)
-    : path_(path), file_(path, std::ios::trunc), start_(std::chrono::steady_clock::now())
+    : path_(path), file_(pathFromText(path), std::ios::trunc), start_(std::chrono::steady_clock::now())
 {
     if (!file_)
         throw EInOutError("cannot create " + path);

@@ -4,8 +4,8 @@
 // Failures raise ECom with one of "Com Open Error", "Com GetState Error", "Com SetState Error",
 // "Com Read Error", "Com Write Error".
 #include "base/Exception.h"
-#include "base/FileDescriptor.h"
 #include "link/LineClock.h"
+#include "link/SerialDevice.h"
 
 #include <chrono>
 #include <cstdint>
@@ -53,14 +53,14 @@ public:
               std::uint8_t stopBits);
     // The same with the device named directly. Byte size, parity and stop bits carry the Win32
     // DCB codes (see DcbLineSettings). A failure after the device was opened leaves it open.
-    // Asks the driver for low latency where it has such a setting (see LowLatency.h).
+    // Asks the driver for low latency where it has such a setting (link/linux/LowLatency.h).
     void Open(const std::string &devicePath, std::uint16_t speed, std::uint8_t byteSize, std::uint8_t parity,
               std::uint8_t stopBits);
     // Waits until the line clock says the last byte written has left the line (at most
     // OutputQueueBytes character times), then closes: a byte still on its way would otherwise
     // go out at the speed of the next opening. Puts the driver's latency setting back.
     void Close();
-    bool IsOpen() const { return fd_.valid(); }
+    bool IsOpen() const { return device_.isOpen(); }
 
     // Returns once the byte is queued and no more than OutputQueueBytes are still ahead on the line.
     // A byte that cannot be queued within Timeout is dropped without a word, as a serial port
@@ -76,14 +76,13 @@ public:
     static void SetEventHook(std::function<void()> hook);
     // The device of COM1 to COM9 as the port map gives it at this moment (link/PortMap.h): the
     // settings file's [Ports] COMn entry, or else a serial port found on the machine, or else
-    // /dev/ttyS0 to /dev/ttyS8. Empty for any other number.
+    // the system's own name for the port (/dev/ttyS0 to /dev/ttyS8; \\.\COM1 to \\.\COM9 on
+    // Windows, where the system numbers the ports itself). Empty for any other number.
     static std::string DevicePathFor(std::uint16_t port);
 
 private:
-    std::chrono::steady_clock::time_point deadline() const;
-    void waitForLine(LineClock::Clock::time_point until) const;
+    std::chrono::milliseconds timeout() const { return std::chrono::milliseconds(Timeout); }
 
-    FileDescriptor fd_;  // closing it also drops the lock
-    bool lowLatencySet_ = false;  // by this object, so Close puts it back
+    SerialDevice device_;
     LineClock line_{{}, OutputQueueBytes, ResumeQueueBytes};
 };

@@ -1,10 +1,10 @@
 #pragma once
-// The port's own clock of the line. On Linux a write only queues the byte, and a
-// pseudo-terminal never reports how much is still queued, so the port works out when each
-// byte it has written leaves the line, from the speed and the frame, and holds the writer back
-// while more than the output queue's worth of bytes is still ahead on the line. A host that
-// runs ahead of the line by a whole block would otherwise see its board's answers arrive long
-// after the read time-out.
+// The port's own clock of the line. A write only queues the byte (in a UART driver's buffer, a
+// USB adapter, a pseudo-terminal), and none of them reliably reports how much is still queued,
+// so the port works out when each byte it has written leaves the line, from the speed and the
+// frame, and holds the writer back while more than the output queue's worth of bytes is still
+// ahead on the line. A host that runs ahead of the line by a whole block would otherwise see
+// its board's answers arrive long after the read time-out.
 #include <chrono>
 
 class LineClock {

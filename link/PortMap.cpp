@@ -17,12 +17,6 @@ bool names(const std::string &name, const TSerialPortInfo &port)
     return std::filesystem::equivalent(name, port.device, ignored);
 }
 
-bool exists(const std::string &device)
-{
-    std::error_code ignored;
-    return std::filesystem::exists(device, ignored);
-}
-
 std::string describe(const TSerialPortInfo &info)
 {
     switch (info.kind) {
@@ -45,7 +39,7 @@ std::string TComPortMapping::Summary() const
 {
     if (info)
         return device + ": " + describe(*info);
-    return exists(device) ? device : device + ": nothing there";
+    return DeviceExists(device) ? device : device + ": nothing there";
 }
 
 TPortMap::TPortMap(const TDownloadSettings &settings, std::vector<TSerialPortInfo> found) : found_(std::move(found))

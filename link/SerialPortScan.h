@@ -2,7 +2,8 @@
 // The serial ports this machine has at this moment, as its device database lists them: USB and
 // other plug-in adapters, built-in UARTs, and built-in port nodes with no UART behind them, with
 // what the database says about each. Each system answers in a file of its own (link/linux/ asks
-// udev).
+// udev; on Windows, link/win32/, the system numbers the COM ports itself and nothing is
+// renumbered).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,3 +32,6 @@ std::vector<TSerialPortInfo> ScanSerialPorts();
 
 // The device that COM1 to COM9 stand for when neither the settings file nor the scan gives one.
 std::string DefaultDeviceFor(std::uint16_t port);
+
+// Whether there is a device of that name now, as the system names devices.
+bool DeviceExists(const std::string &device);

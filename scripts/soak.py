@@ -9,7 +9,10 @@ start and the end.
 
     scripts/soak.py [--rounds 50] [--build build] [--seed N]
 """
-import argparse, json, os, random, signal, subprocess, sys, tempfile, time
+import argparse, os, random, subprocess, sys, tempfile, time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from virtual_board import VirtualBoard, mismatch  # noqa: E402
 
 def srec_line(address, data):
     body = bytes([len(data) + 3, address >> 8, address & 0xFF]) + bytes(data)
@@ -48,30 +51,6 @@ def rss_kib(pid):
                 return int(line.split()[1])
     return -1
 
-def read_dump(board, path):
-    before = os.path.getmtime(path) if os.path.exists(path) else 0
-    board.send_signal(signal.SIGUSR1)
-    deadline = time.monotonic() + 5
-    while time.monotonic() < deadline:
-        if os.path.exists(path) and os.path.getmtime(path) != before:
-            time.sleep(0.05)
-            with open(path) as f:
-                return json.load(f)
-        time.sleep(0.02)
-    raise RuntimeError("the board wrote no dump")
-
-def check(dump, image, burn):
-    memory = bytes.fromhex(dump["eeprom" if burn else "extram"])
-    base = 0xB600 if burn else 0x8000
-    for address, value in image.items():
-        if memory[address - base] != value:
-            return f"0x{address:04X} holds 0x{memory[address - base]:02X}, expected 0x{value:02X}"
-    if not burn:
-        for offset, value in enumerate(memory):
-            if value != 0 and (base + offset) not in image and not 0xB600 <= base + offset <= 0xB7FF:
-                return f"0x{base + offset:04X} holds 0x{value:02X} outside the image"
-    return None
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=50)
@@ -81,16 +60,9 @@ def main():
     rng = random.Random(args.seed)
     work = tempfile.mkdtemp(prefix="quillon-soak-")
     tty, dump = os.path.join(work, "board.tty"), os.path.join(work, "dump.json")
-    board = subprocess.Popen([os.path.join(args.build, "board/quillon-board"), "--link", tty,
-                              "--auto-reset", "--dump", dump],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    board = VirtualBoard(os.path.join(args.build, "board/quillon-board"), tty, dump, extra=["--auto-reset"])
     try:
-        for _ in range(100):
-            if os.path.exists(tty):
-                break
-            time.sleep(0.05)
-        time.sleep(0.2)
-        rss_start = rss_kib(board.pid)
+        rss_start = rss_kib(board.process.pid)
         passed = 0
         print(f"seed {args.seed}")
         for round in range(1, args.rounds + 1):
@@ -103,17 +75,16 @@ def main():
             started = time.monotonic()
             result = subprocess.run(command, capture_output=True, text=True)
             took = time.monotonic() - started
-            problem = result.stderr.strip() if result.returncode else check(read_dump(board, dump), image, burn)
+            problem = result.stderr.strip() if result.returncode else mismatch(board.memory(), image, burn)
             passed += problem is None
             print(f"{round:3} {'burn    ' if burn else 'download'} {len(image):4} bytes {took:5.1f} s "
                   f"{'ok' if problem is None else 'FAILED: ' + problem}", flush=True)
             time.sleep(0.3)  # the board notices the close and powers up in bootstrap mode again
         print(f"{passed} of {args.rounds} passed; board VmRSS {rss_start} KiB at the start, "
-              f"{rss_kib(board.pid)} KiB at the end")
+              f"{rss_kib(board.process.pid)} KiB at the end")
         return 0 if passed == args.rounds else 1
     finally:
-        board.terminate()
-        board.wait()
+        board.close()
 
 if __name__ == "__main__":
     sys.exit(main())

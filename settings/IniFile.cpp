@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 
+#include "base/PathText.h"
 #include "base/WholeFile.h"
 #include "settings/IniDocument.h"
 #include "settings/ProfileInteger.h"
@@ -17,8 +18,8 @@ IniDocument documentOf(const std::string &fileName)
 std::string fullPath(const std::string &fileName)
 {
     std::error_code ignored;
-    const auto absolute = std::filesystem::absolute(fileName, ignored);
-    return absolute.empty() ? fileName : absolute.lexically_normal().string();
+    const auto absolute = std::filesystem::absolute(pathFromText(fileName), ignored);
+    return absolute.empty() ? fileName : pathText(absolute.lexically_normal());
 }
 
 // Makes each missing folder on the way, from the top down; a failure shows in the write after.

@@ -1,5 +1,6 @@
 #include "settings/SettingsPath.h"
 
+#include "base/PathText.h"
 #include "settings/SettingsFolders.h"
 
 #include <optional>
@@ -23,11 +24,11 @@ TSettingsLocation settingsFileLocation()
     const std::filesystem::path folder = executableFolder();
     const std::filesystem::path beside = folder / SettingsFileName;
     if (isWritableByUser(folder))
-        return {beside.string(), "beside the program, whose folder you may write", false};
+        return {pathText(beside), "beside the program, whose folder you may write", false};
     if (isWritableByUser(beside))
-        return {beside.string(), "beside the program: you may write the file, though not its folder", false};
-    return {(userSettingsFolder() / SettingsFileName).string(),
-            "in your own settings folder, as you may not write the program's folder " + folder.string(), true};
+        return {pathText(beside), "beside the program: you may write the file, though not its folder", false};
+    return {pathText(userSettingsFolder() / SettingsFileName),
+            "in your own settings folder, as you may not write the program's folder " + pathText(folder), true};
 }
 
 std::string settingsFilePath()

@@ -3,6 +3,7 @@
 // download closes the port, and what it sends read through `quillon-cli terminal`.
 #include "examples/ExamplePrograms.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,30 @@ TEST_F(ExamplesOnTheBoard, EchoBurnedIntoTheEepromAnswersWhatItReceives)
     const std::string line = "30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 0D";
     EXPECT_NE(readUntil(hex, line).find(line), std::string::npos);
     quit(hex);
+}
+
+// Typed in a terminal window, the keyboard is raw for the terminal's life: a backspace takes
+// back the whole character before it (the board never sees it, nor the bytes of a character
+// outside ASCII), the typed line is echoed, Ctrl-C quits like Ctrl-], and the terminal's mode
+// is given back as it was.
+TEST_F(ExamplesOnTheBoard, OnAConsoleTheTypedLineIsEditedAndEchoedAndCtrlCQuits)
+{
+    load("burn", kEchoExample.s19, kEepromConfig);
+    load("download", kEchoResetVectorS19, kEepromConfig);
+
+    ChildProcess typed(terminal(), StdinKind::Terminal);
+    const termios before = typed.terminalMode();
+    ASSERT_TRUE(eventually([&] { return (typed.terminalMode().c_lflag & ICANON) == 0; }, kOutputDeadline))
+        << "the keyboard never went raw";
+    typed.input("ab\x7f" "c\xc3\xa9\x7f\r");
+    const std::string seen = readUntil(typed, "\nAC\n");
+    EXPECT_NE(seen.find("\nAC\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("ab\b \bc\xc3\xa9\b \b\n"), std::string::npos) << "the typed line echoed: " << seen;
+    typed.input("\x03");
+    EXPECT_EQ(typed.exitCode(kExitTimeout), 0);
+    const termios after = typed.terminalMode();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
 }
 
 TEST_F(ExamplesOnTheBoard, TickSendsACountEverySecondAndTogglesPa6)

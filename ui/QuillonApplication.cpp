@@ -24,7 +24,7 @@ TQuillonApplication::TQuillonApplication(int &argc, char **argv) : QApplication(
     // The artwork lives in a static library, so its resources must be registered by hand.
     Q_INIT_RESOURCE(art);
     substituteMissingFonts();
-    setWindowIcon(QIcon(QStringLiteral(":/art/program-icon.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/art/program-icon.png")));
 }
 
 bool TQuillonApplication::notify(QObject *receiver, QEvent *event)

@@ -2,7 +2,8 @@
 // The system's requests to stop end the program the way the window's close box does, so the
 // settings are saved on the way out: SIGTERM (from `kill`, a service manager, the end of a
 // session), SIGINT (Ctrl+C in the terminal that started the program) and SIGHUP (that terminal
-// closed). ui/posix/TerminationSignals.cpp handles them on POSIX systems.
+// closed). ui/posix/TerminationSignals.cpp handles them on POSIX systems; ui/win32/ says why
+// Windows needs nothing of the kind.
 class QApplication;
 
 void closeWindowsOnTerminationSignals(QApplication &application);

@@ -3,7 +3,7 @@
 // finds them.
 #include "link/PortDiagnosis.h"
 
-#include "link/PortDevice.h"
+#include "link/posix/PortDevice.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -122,7 +122,7 @@ TPortDiagnosis DiagnosePort(const std::string &device, const std::optional<TSeri
         return withState(errno == ENOENT || errno == ENOTDIR ? TState::Missing : TState::Unusable, std::strerror(errno));
     if (info && info->kind == TSerialPortInfo::TKind::NoUart)
         return withState(TState::NoUart);
-    const PortDeviceOpen open = openPortDevice(device);
+    PortDeviceOpen open = openPortDevice(device);
     if (!open.fd.valid()) {
         switch (open.error) {
         case EACCES:
@@ -143,7 +143,9 @@ TPortDiagnosis DiagnosePort(const std::string &device, const std::optional<TSeri
         }
     }
     termios line{};
-    if (::tcgetattr(open.fd.get(), &line) != 0)
+    const bool serial = ::tcgetattr(open.fd.get(), &line) == 0;
+    closePortDevice(open.fd);
+    if (!serial)
         return withState(TState::NotSerial);
     // The device opened, but a program that holds it without a lock would still read the
     // board's answers away from a download.

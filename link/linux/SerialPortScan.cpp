@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -140,4 +141,10 @@ std::vector<TSerialPortInfo> ScanSerialPorts()
 std::string DefaultDeviceFor(std::uint16_t port)
 {
     return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+bool DeviceExists(const std::string &device)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(device, ignored);
 }

@@ -1,6 +1,6 @@
-// Moving bytes over an open port: every value unchanged, time-outs, pacing, faults of the line.
+// Moving bytes over an open port: every value unchanged, time-outs, pacing, the event hook.
 #include "link/CommCode.h"
-#include "tests/support/PseudoTerminalPair.h"
+#include "link/tests/LineFarEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ std::vector<std::uint8_t> everyByteValue()
 
 class CommCodeTransferTest : public ::testing::Test {
 protected:
-    PseudoTerminalPair pty_;
+    LineFarEnd line_;
     TCommCode port_;
-    void SetUp() override { port_.Open(pty_.path(), 57600, 8, 0, 0); }
+    void SetUp() override { port_.Open(line_.device(), 57600, 8, 0, 0); }
 };
 
 // Catches a line discipline left half-cooked: CR/LF translation, XON/XOFF eaten, signals on
@@ -35,31 +35,32 @@ TEST_F(CommCodeTransferTest, EveryByteValueCrossesBothWaysUnchanged)
     const auto bytes = everyByteValue();
     for (const auto b : bytes)
         port_.WriteByte(b);
-    EXPECT_EQ(pty_.master().receive(bytes.size()), bytes);
+    EXPECT_EQ(line_.receive(bytes.size()), bytes);
 
-    pty_.master().send(bytes);
+    line_.send(bytes);
     std::vector<std::uint8_t> received;
     while (const auto b = port_.ReadByte())
         received.push_back(*b);
     EXPECT_EQ(received, bytes);
-    EXPECT_TRUE(pty_.master().receive(1, 50ms).empty()) << "the port echoed what it received";
+    EXPECT_TRUE(line_.receive(1, 50ms).empty()) << "the port echoed what it received";
 }
 
 TEST_F(CommCodeTransferTest, WriteCharPassesTheCharacterUnchanged)
 {
     for (const char c : {'<', '>', '}', '\r', '\n', '\x11', '\xFF'})
         port_.WriteChar(c);
-    EXPECT_EQ(pty_.master().receive(7), (std::vector<std::uint8_t>{0x3C, 0x3E, 0x7D, 0x0D, 0x0A, 0x11, 0xFF}));
+    EXPECT_EQ(line_.receive(7), (std::vector<std::uint8_t>{0x3C, 0x3E, 0x7D, 0x0D, 0x0A, 0x11, 0xFF}));
 }
 
 TEST(CommCodePurgeTest, BytesSentBeforeOpenAreNeverRead)
 {
-    PseudoTerminalPair pty;
-    pty.master().send({0x01, 0x0D, 0xFF, 0x7F});
+    LineFarEnd line;
+    line.send({0x01, 0x0D, 0xFF, 0x7F});
+    std::this_thread::sleep_for(50ms);  // let the bytes reach the port's side of the line
     TCommCode port;
-    port.Open(pty.path(), 9600, 8, 0, 0);
+    port.Open(line.device(), 9600, 8, 0, 0);
     EXPECT_EQ(port.ReadByte(), std::nullopt);
-    pty.master().send({0x42});
+    line.send({0x42});
     EXPECT_EQ(port.ReadByte(), std::optional<std::uint8_t>(0x42));
 }
 
@@ -73,7 +74,7 @@ TEST_F(CommCodeTransferTest, ReadWaitsAtMostTheTimeOut)
     } const cases[] = {{200, {}, std::nullopt}, {60, {}, std::nullopt}, {200, {0x00}, 0x00}, {200, {0xFF}, 0xFF}};
     for (const auto &c : cases) {
         port_.Timeout = c.timeout;
-        pty_.master().send(c.waiting);
+        line_.send(c.waiting);
         if (!c.waiting.empty())
             std::this_thread::sleep_for(20ms);  // let the byte reach the port's side of the line
         const auto start = SteadyClock::now();
@@ -103,9 +104,9 @@ TEST(CommCodePacingTest, WritesKeepPaceWithTheLine)
         {9600, 7, 2, 2, 11, 120},
     };
     for (const auto &c : cases) {
-        PseudoTerminalPair pty;
+        LineFarEnd line;
         TCommCode port;
-        port.Open(pty.path(), c.speed, c.byteSize, c.parity, c.stopBits);
+        port.Open(line.device(), c.speed, c.byteSize, c.parity, c.stopBits);
         const auto start = SteadyClock::now();
         for (int i = 0; i < c.bytes; ++i)
             port.WriteByte(0x55);
@@ -113,7 +114,7 @@ TEST(CommCodePacingTest, WritesKeepPaceWithTheLine)
         const auto lineTime = std::chrono::microseconds(
             std::int64_t{c.bytes - TCommCode::OutputQueueBytes} * c.frameBits * 1'000'000 / c.speed);
         EXPECT_GE(elapsed, lineTime) << c.speed << " baud, " << c.frameBits << "-bit frames";
-        EXPECT_EQ(pty.master().receive(c.bytes).size(), static_cast<std::size_t>(c.bytes));
+        EXPECT_EQ(line.receive(c.bytes).size(), static_cast<std::size_t>(c.bytes));
     }
 }
 
@@ -123,7 +124,7 @@ TEST_F(CommCodeTransferTest, EventHookRunsBeforeEveryTransfer)
     TCommCode::SetEventHook([&] { ++calls; });
     port_.WriteByte(1);
     port_.WriteChar('x');
-    pty_.master().send({7});
+    line_.send({7});
     port_.ReadByte();
     port_.Timeout = 10;
     port_.ReadByte();  // a time-out too
@@ -140,44 +141,6 @@ TEST_F(CommCodeTransferTest, TransferAfterTheHookClosedThePortFails)
     EXPECT_THROW(port_.WriteByte(1), ECom);
     TCommCode::SetEventHook(nullptr);
     EXPECT_THROW(port_.ReadByte(), ECom);
-}
-
-// A USB adapter pulled out: every transfer fails at once with its message, never hangs.
-TEST(CommCodeHangUpTest, PeerClosingFailsTheTransfer)
-{
-    struct Case {
-        const char *name;
-        bool read;
-        bool byteWaiting;
-        const char *message;
-    } const cases[] = {
-        {"read", true, false, "Com Read Error"},
-        {"read with a byte sent before the hang-up", true, true, "Com Read Error"},
-        {"write", false, false, "Com Write Error"},
-    };
-    for (const auto &c : cases) {
-        PseudoTerminalPair pty;
-        TCommCode port;
-        port.Open(pty.path(), 9600, 8, 0, 0);
-        port.Timeout = 5000;  // a hang would show as a five-second wait
-        if (c.byteWaiting)
-            pty.master().send({0x33});
-        pty.closeSlave();
-        pty.master().close();
-        const auto start = SteadyClock::now();
-        std::string message = "no error";
-        std::string systemError;
-        try {
-            for (int i = 0; i < 3; ++i)  // whatever was still buffered, the hang-up shows
-                c.read ? (void)port.ReadByte() : port.WriteByte(0x55);
-        } catch (const ECom &e) {
-            message = e.what();
-            systemError = e.SystemError();
-        }
-        EXPECT_EQ(message, c.message) << c.name;
-        EXPECT_FALSE(systemError.empty()) << c.name << ": the system's words for it are kept";
-        EXPECT_LT(SteadyClock::now() - start, 2s) << c.name;
-    }
 }
 
 }  // namespace

@@ -95,12 +95,14 @@ TEST_F(DownloadSettingsTest, SaveWritesPortThenConfigRegAndKeepsEveryOtherLine)
 
 TEST_F(DownloadSettingsTest, SaveThatCannotWriteNamesTheFile)
 {
-    TIniFile gone(folder_.file("gone/Tarn_XP.ini"));
+    // Built with the system's own separator, as the message names the file.
+    const std::string path = (folder_.path() / "gone" / "Tarn_XP.ini").string();
+    TIniFile gone(path);
     try {
         TDownloadSettings().Save(gone);
         ADD_FAILURE() << "no error";
     } catch (const EIniFileException &error) {
-        EXPECT_EQ(error.what(), "Unable to write to " + folder_.file("gone/Tarn_XP.ini"));
+        EXPECT_EQ(error.what(), "Unable to write to " + path);
     }
 }
 

@@ -29,6 +29,21 @@ struct Pipe {
     }
 };
 
+// A pseudo-terminal pair, close-on-exec like Pipe: the program gets the slave side.
+struct Terminal {
+    FileDescriptor master, slave;
+    Terminal()
+    {
+        int masterFd = -1, slaveFd = -1;
+        if (openpty(&masterFd, &slaveFd, nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+        master.reset(masterFd);
+        slave.reset(slaveFd);
+        fcntl(masterFd, F_SETFD, FD_CLOEXEC);
+        fcntl(slaveFd, F_SETFD, FD_CLOEXEC);
+    }
+};
+
 // Starts `argv` with the given descriptors as its standard input, output and error.
 pid_t spawn(const std::vector<std::string> &argv, int in, int out, int err)
 {
@@ -57,13 +72,9 @@ RunResult runToEnd(const std::vector<std::string> &argv, const std::string &stdi
     Pipe in, out;
     FileDescriptor errRead, errWrite;
     if (stderrKind == StderrKind::Terminal) {
-        int master = -1, slave = -1;
-        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
-        errRead.reset(master);
-        errWrite.reset(slave);
-        fcntl(master, F_SETFD, FD_CLOEXEC);
-        fcntl(slave, F_SETFD, FD_CLOEXEC);
+        Terminal err;
+        errRead = std::move(err.master);
+        errWrite = std::move(err.slave);
     } else {
         Pipe err;
         errRead = std::move(err.read);
@@ -112,12 +123,28 @@ RunResult runToEnd(const std::vector<std::string> &argv, const std::string &stdi
     return result;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string> &argv)
+ChildProcess::ChildProcess(const std::vector<std::string> &argv, StdinKind stdinKind)
 {
-    Pipe in, out;
-    pid_ = spawn(argv, in.read.get(), out.write.get(), out.write.get());
-    stdin_ = std::move(in.write);
+    Pipe out;
+    if (stdinKind == StdinKind::Terminal) {
+        Terminal in;
+        pid_ = spawn(argv, in.slave.get(), out.write.get(), out.write.get());
+        stdin_ = std::move(in.master);
+        terminal_ = std::move(in.slave);
+    } else {
+        Pipe in;
+        pid_ = spawn(argv, in.read.get(), out.write.get(), out.write.get());
+        stdin_ = std::move(in.write);
+    }
     stdout_ = std::move(out.read);
+}
+
+termios ChildProcess::terminalMode() const
+{
+    termios mode{};
+    if (tcgetattr(terminal_.get(), &mode) != 0)
+        throw std::runtime_error("the program's input is no terminal");
+    return mode;
 }
 
 ChildProcess::~ChildProcess()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <sys/types.h>
+#include <termios.h>
 
 struct RunResult {
     int exitCode = -1;  // -1: killed at the deadline, or ended by a signal
@@ -26,11 +27,15 @@ RunResult runToEnd(const std::vector<std::string> &argv, const std::string &stdi
                    StderrKind stderrKind = StderrKind::Pipe,
                    std::chrono::seconds deadline = std::chrono::seconds(60));
 
+// Pipe: standard input is a pipe, as in a script. Terminal: it is a pseudo-terminal, as when a
+// user types in a terminal window; what is written to the program is typed on its keyboard.
+enum class StdinKind { Pipe, Terminal };
+
 // A running program with its standard input and its output (stdout and stderr together) on
-// pipes; killed, if still running, when the object goes.
+// pipes, or its input on a terminal; killed, if still running, when the object goes.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string> &argv);
+    explicit ChildProcess(const std::vector<std::string> &argv, StdinKind stdinKind = StdinKind::Pipe);
     ~ChildProcess();
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;
@@ -38,6 +43,9 @@ public:
     // The next line the program prints, or what it printed until the time-out.
     std::string firstLine(std::chrono::milliseconds timeout);
     void input(const std::string &text);
+    // StdinKind::Terminal: the mode of the terminal on the program's standard input, as the
+    // program has set it (or left it).
+    termios terminalMode() const;
     void signal(int number) const;
     pid_t pid() const { return pid_; }
     // The exit status (128 + the signal's number when a signal ended it), or -1 if it has
@@ -46,7 +54,8 @@ public:
 
 private:
     pid_t pid_ = -1;
-    FileDescriptor stdin_;
+    FileDescriptor stdin_;     // the pipe's write end, or the terminal's master side
+    FileDescriptor terminal_;  // StdinKind::Terminal: the terminal the program reads
     FileDescriptor stdout_;
     bool exited_ = false;
 };

@@ -43,7 +43,7 @@ int main(int argc, char **argv)
         return 2;
     }
     for (const auto &file : files) {
-        std::printf("%s\n", file.c_str());
+        std::printf("%s\n", file.string().c_str());  // c_str() is wide on Windows
         std::fflush(stdout);
         std::vector<std::uint8_t> bytes;
         try {

@@ -2,16 +2,26 @@
 
 #include "tests/support/FileContents.h"
 
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <stdexcept>
-#include <stdlib.h>
 
 ScratchFolder::ScratchFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillon-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a folder like " + pattern);
-    path_ = pattern;
+    // A random name that nobody has taken: create_directory makes it only where none stands.
+    std::random_device random;
+    const auto temporary = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "quillon-test-%08x", static_cast<unsigned>(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(temporary / name, error)) {
+            path_ = temporary / name;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a folder in " + temporary.string());
 }
 
 ScratchFolder::~ScratchFolder()

@@ -188,19 +188,22 @@ struct TPicture {
 TEST(ArtworkTest, EveryPictureLoadsAtItsDesignedSize)
 {
     const TPicture pictures[] = {
-        {":/art/chip-logo.svg", {50, 50}},        {":/art/download-glyph.svg", {26, 29}},
-        {":/art/burn-glyph.svg", {26, 29}},       {":/art/question-mark.svg", {17, 17}},
-        {":/art/program-picture.svg", {100, 100}}, {":/art/maker-logo.svg", {194, 64}},
-        {":/art/program-icon.svg", {64, 64}},
+        {":/art/chip-logo.png", {50, 50}},        {":/art/download-glyph.png", {26, 29}},
+        {":/art/burn-glyph.png", {26, 29}},       {":/art/question-mark.png", {17, 17}},
+        {":/art/program-picture.png", {100, 100}}, {":/art/maker-logo.png", {194, 64}},
+        {":/art/program-icon.png", {64, 64}},
     };
     for (const TPicture &picture : pictures) {
         SCOPED_TRACE(picture.resource);
         const QPixmap loaded(QString::fromLatin1(picture.resource));
         ASSERT_FALSE(loaded.isNull());
         EXPECT_EQ(loaded.size(), picture.size);
+        // The sharper one for screens of high density: twice as many pixels each way.
+        const QPixmap sharp(QString::fromLatin1(picture.resource).replace(QStringLiteral(".png"), QStringLiteral("@2x.png")));
+        EXPECT_EQ(sharp.size(), picture.size * 2);
     }
     // The maker's logo lets the box's background show through.
-    EXPECT_TRUE(QPixmap(QStringLiteral(":/art/maker-logo.svg")).hasAlphaChannel());
+    EXPECT_TRUE(QPixmap(QStringLiteral(":/art/maker-logo.png")).hasAlphaChannel());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// Asking the driver for low latency and putting its setting back, on a stand-in driver.
-#include "link/LowLatency.h"
+// Asking the driver for low latency and putting its setting back: on a stand-in driver, and on
+// a pseudo-terminal, which has no such setting.
+#include "link/CommCode.h"
+#include "link/linux/LowLatency.h"
+#include "tests/support/PseudoTerminalPair.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,23 @@ TEST(LowLatency, PortGoneBeforeCloseIsLeftAlone)
     const int writes = driver.writes;
     dropLowLatency(driver.access());
     EXPECT_EQ(driver.writes, writes);
+}
+
+// A pseudo-terminal has no serial flags at all: the request for low latency is refused and the
+// port opens, works and closes as ever.
+TEST(CommCodeCloseTest, LowLatencyRefusedByAPseudoTerminalWithoutHarm)
+{
+    PseudoTerminalPair pty;
+    EXPECT_FALSE(requestLowLatency(serialFlagsOf(pty.slaveFd())));
+
+    TCommCode port;
+    ASSERT_NO_THROW(port.Open(pty.path(), 9600, 8, 0, 0));
+    port.WriteByte(0x5A);
+    EXPECT_EQ(pty.master().receive(1), std::vector<std::uint8_t>{0x5A});
+    pty.master().send({0xA5});
+    EXPECT_EQ(port.ReadByte(), std::optional<std::uint8_t>(0xA5));
+    port.Close();
+    EXPECT_FALSE(port.IsOpen());
 }
 
 }  // namespace

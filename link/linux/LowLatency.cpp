@@ -1,4 +1,4 @@
-#include "link/LowLatency.h"
+#include "link/linux/LowLatency.h"
 
 #include <linux/serial.h>
 #include <sys/ioctl.h>

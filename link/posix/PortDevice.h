@@ -14,3 +14,9 @@ struct PortDeviceOpen {
 // is locked with flock and marked TIOCEXCL: TIOCEXCL keeps other programs out, but root
 // ignores it, so the lock, which every opener here takes, is what keeps a second one out.
 PortDeviceOpen openPortDevice(const std::string &path);
+
+// Gives the device back: out of exclusive mode, then closed. A terminal keeps that mode for as
+// long as anyone has it open, and the far side of a pseudo-terminal (the virtual board) keeps
+// it open: left exclusive, it would refuse every later opener but root, this program's own
+// next phase included.
+void closePortDevice(FileDescriptor &fd);

@@ -1,4 +1,4 @@
-#include "link/PortDevice.h"
+#include "link/posix/PortDevice.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,4 +13,11 @@ PortDeviceOpen openPortDevice(const std::string &path)
         return {FileDescriptor(), errno};
     (void)::ioctl(fd.get(), TIOCEXCL);  // fails on what is no terminal; the state check says so later
     return {std::move(fd), 0};
+}
+
+void closePortDevice(FileDescriptor &fd)
+{
+    if (fd.valid())
+        (void)::ioctl(fd.get(), TIOCNXCL);
+    fd.reset();  // closing also drops the lock
 }

@@ -1,0 +1,13 @@
+#pragma once
+// The names in a folder, for tests that check that a writer left nothing behind.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline std::vector<std::string> namesIn(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}

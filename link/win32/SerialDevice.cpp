@@ -1,0 +1,155 @@
+// The serial device on Windows: a COM port through the Win32 communications functions, with
+// synchronous one-byte ReadFile and WriteFile calls bounded by the port's own time-outs.
+#include "link/SerialDevice.h"
+
+#include "base/win32/WideText.h"
+#include "link/CommCode.h"
+
+#include <cstddef>
+#include <cstring>
+#include <windows.h>
+
+struct SerialDevice::Native {
+    HANDLE handle;
+    DWORD timeoutMs;  // what the port's time-outs were last set to
+};
+
+namespace {
+
+constexpr DWORD InputQueueBytes = 1024;
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows 10 version 1803), which the MinGW-w64
+// headers of Debian 12 do not have yet.
+constexpr DWORD HighResolutionTimer = 0x00000002;
+constexpr DWORD PurgeEverything = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
+
+// A read returns as soon as one byte is there, or after timeoutMs with none; a write gives up
+// after timeoutMs. (An interval time-out of MAXDWORD with a non-zero total makes the total
+// the only limit of a one-byte read.)
+void setTimeouts(HANDLE handle, DWORD timeoutMs)
+{
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = timeoutMs;
+    timeouts.ReadTotalTimeoutConstant = 0;
+    timeouts.WriteTotalTimeoutMultiplier = timeoutMs;
+    timeouts.WriteTotalTimeoutConstant = 0;
+    (void)::SetCommTimeouts(handle, &timeouts);
+}
+
+// The whole 32-bit word of the DCB's flag bits (fBinary to fDummy2, between BaudRate and
+// wReserved) becomes exactly 1: fBinary set, every other flag clear. So no parity checking, no
+// CTS or DSR output flow control, DTR and RTS held low, no DSR sensitivity, no XON/XOFF in
+// either direction, no error-character replacement, NUL bytes passed on, no abort on error.
+void setOnlyTheBinaryFlag(DCB &dcb)
+{
+    static_assert(offsetof(DCB, wReserved) - offsetof(DCB, BaudRate) == 2 * sizeof(DWORD),
+                  "the flag bits fill one DWORD after BaudRate");
+    constexpr DWORD onlyBinary = 1;  // fBinary is the word's lowest bit
+    std::memcpy(reinterpret_cast<unsigned char *>(&dcb) + offsetof(DCB, BaudRate) + sizeof(DWORD), &onlyBinary,
+                sizeof onlyBinary);
+}
+
+DWORD milliseconds(std::chrono::milliseconds timeout)
+{
+    return static_cast<DWORD>(timeout.count());
+}
+
+// The time-outs were set when the port opened; a caller that has changed its time-out since
+// gets the port set anew, once.
+void keepTimeouts(HANDLE handle, DWORD &current, std::chrono::milliseconds wanted)
+{
+    if (current == milliseconds(wanted))
+        return;
+    current = milliseconds(wanted);
+    setTimeouts(handle, current);
+}
+
+}  // namespace
+
+SerialDevice::SerialDevice() = default;
+
+SerialDevice::~SerialDevice()
+{
+    close();
+}
+
+void SerialDevice::open(const std::string &name, const DcbLineSettings &line, std::chrono::milliseconds timeout)
+{
+    close();
+    // Share mode 0: the port is held exclusively, so a second opener, in this program or
+    // another, is refused.
+    const HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw ECom("Com Open Error", systemErrorText(::GetLastError()));
+    native_ = std::make_unique<Native>(Native{handle, milliseconds(timeout)});
+
+    // The results of these three are not looked at: a driver that ignores the queue sizes or
+    // the purge still gives a working port.
+    (void)::SetupComm(handle, InputQueueBytes, TCommCode::OutputQueueBytes);
+    (void)::PurgeComm(handle, PurgeEverything);  // nothing that arrived before the open is ever read
+    setTimeouts(handle, native_->timeoutMs);
+
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!::GetCommState(handle, &dcb))
+        throw ECom("Com GetState Error", systemErrorText(::GetLastError()));
+    dcb.BaudRate = line.speed;
+    dcb.ByteSize = line.byteSize;
+    dcb.Parity = line.parity;
+    dcb.StopBits = line.stopBits;
+    setOnlyTheBinaryFlag(dcb);
+    if (!::SetCommState(handle, &dcb))
+        throw ECom("Com SetState Error", systemErrorText(::GetLastError()));
+}
+
+void SerialDevice::close()
+{
+    if (native_)
+        (void)::CloseHandle(native_->handle);
+    native_.reset();
+}
+
+bool SerialDevice::writeByte(std::uint8_t value, std::chrono::milliseconds timeout)
+{
+    keepTimeouts(native_->handle, native_->timeoutMs, timeout);
+    DWORD written = 0;
+    if (!::WriteFile(native_->handle, &value, 1, &written, nullptr))
+        throw ECom("Com Write Error", systemErrorText(::GetLastError()));
+    return written == 1;
+}
+
+std::optional<std::uint8_t> SerialDevice::readByte(std::chrono::milliseconds timeout)
+{
+    keepTimeouts(native_->handle, native_->timeoutMs, timeout);
+    std::uint8_t value = 0;
+    DWORD got = 0;
+    if (!::ReadFile(native_->handle, &value, 1, &got, nullptr))
+        throw ECom("Com Read Error", systemErrorText(::GetLastError()));
+    if (got != 1)
+        return std::nullopt;  // the time-out passed with nothing received
+    return value;
+}
+
+void SerialDevice::sleepUntil(std::chrono::steady_clock::time_point when)
+{
+    // A high-resolution waitable timer keeps to the moment within a fraction of a millisecond;
+    // Sleep would round up to the system tick of about 15.6 ms. Systems before Windows 10
+    // version 1803 refuse the flag and get an ordinary timer. One timer for each thread that
+    // writes to a port, for the whole run.
+    thread_local const HANDLE timer = [] {
+        const HANDLE precise =
+            ::CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimer, TIMER_ALL_ACCESS);
+        return precise ? precise : ::CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    }();
+    const auto left = when - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero())
+        return;
+    LARGE_INTEGER due{};
+    // Negative: relative to now, in units of 100 ns.
+    due.QuadPart = -std::chrono::duration_cast<std::chrono::duration<LONGLONG, std::ratio<1, 10'000'000>>>(left).count();
+    if (timer && ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
+        (void)::WaitForSingleObject(timer, INFINITE);
+    else
+        ::Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
