@@ -6,10 +6,11 @@
 // opened or failed (the message on standard error says which).
 #include "cli/TerminalText.h"
 #include "download/DownloadView.h"
+#include "download/PhasePort.h"
 
 #include <cstdint>
 
-// The speed of the monitor phase, and of the example programs.
-inline constexpr std::uint16_t kProgramBaud = 9600;
+// The example programs talk at the monitor's speed.
+inline constexpr std::uint16_t kProgramBaud = kMonitorBaud;
 
 int runSerialTerminal(const TPortChoice &port, std::uint16_t baud, TerminalText::Mode mode);

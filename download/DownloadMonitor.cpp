@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::uint16_t kBootstrapBaud = 1200;
 constexpr std::uint8_t kBootstrapStartByte = 0xFF;
 constexpr int kMonitorSize = static_cast<int>(MonitorCode.size());
 // The last echo is never awaited: once the 256th byte is in, the chip runs the monitor and the

@@ -16,12 +16,8 @@
 
 namespace {
 
-constexpr std::uint16_t kMonitorBaud = 9600;
-// A short pause after a CONFIG frame before its reply is read; the reads wait for it anyway.
-constexpr std::chrono::milliseconds kConfigReplyWait{1};
 // Replies looked at for the wanted CONFIG value before giving up on it.
 constexpr int kConfigReplyReads = 6;
-constexpr int kGaugeStep = 64;
 // A board that keeps talking is not waited out for ever; the CONFIG check then judges it.
 constexpr int kMostStaleBytesDropped = 8;
 

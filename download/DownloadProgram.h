@@ -4,6 +4,11 @@
 #include "download/DownloadView.h"
 #include "image/Mem64k.h"
 
+#include <chrono>
+
+// A short pause after a CONFIG frame before its reply is read; the reads wait for it anyway.
+inline constexpr std::chrono::milliseconds kConfigReplyWait{1};
+
 // Opens the selected port at 9600 baud, makes sure CONFIG holds the wanted value (programming
 // it when it does not), sends every run of loaded addresses as one block (into EEPROM with
 // Burn, into memory otherwise), with Verify reads every byte sent back, and reads CONFIG back at

@@ -1,20 +1,21 @@
 #include "download/DownloadTime.h"
 
+#include "download/DownloadProgram.h"
 #include "download/NextBlock.h"
+#include "download/PhasePort.h"
 
 namespace {
 
 using Seconds = TDownloadTime::Seconds;
 
 constexpr double kCharacterBits = 10;  // start, 8 data, stop
-constexpr Seconds kBootstrapCharacter{kCharacterBits / 1200};
-constexpr Seconds kMonitorCharacter{kCharacterBits / 9600};
+constexpr Seconds kBootstrapCharacter{kCharacterBits / kBootstrapBaud};
+constexpr Seconds kMonitorCharacter{kCharacterBits / kMonitorBaud};
 constexpr int kBootstrapCharacters = 257;  // the start byte and the monitor
 // The line stays quiet one read time-out (200 ms) before the first command, covering the
 // monitor's clearing of the external RAM; then the CONFIG read: three characters, a 1 ms
 // pause and one back.
 constexpr Seconds kQuietWait{0.200};
-constexpr Seconds kConfigPause{0.001};
 constexpr int kReadFrame = 3;
 constexpr int kBlockHeader = 5;
 
@@ -24,7 +25,7 @@ TDownloadTime EstimateDownloadTime(const T64k &mem, bool burn, bool verify)
 {
     TDownloadTime time{};
     time.Bootstrap = kBootstrapCharacters * kBootstrapCharacter;
-    time.StartUp = kQuietWait + kConfigPause + (kReadFrame + 1) * kMonitorCharacter;
+    time.StartUp = kQuietWait + kConfigReplyWait + (kReadFrame + 1) * kMonitorCharacter;
     TBlockState block;
     while (block.NextBlock(mem)) {
         time.Blocks += kBlockHeader * kMonitorCharacter;

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+// The line speeds of the two phases: the chip's bootstrap loader, then the monitor.
+inline constexpr std::uint16_t kBootstrapBaud = 1200;
+inline constexpr std::uint16_t kMonitorBaud = 9600;
+
 // The message of every failure to open a phase's port.
 inline constexpr char kCannotOpenPort[] = "Cannot Open Port";
 

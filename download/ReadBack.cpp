@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kGaugeStep = 64;
-
 // The monitor takes a read frame's bytes as they come and hands its answer to the chip's
 // double-buffered transmitter without waiting for the line, so it is back at its receiver well
 // within a character time: frames may follow each other with no gap, and the line's rate (three

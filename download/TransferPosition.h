@@ -1,5 +1,9 @@
 #pragma once
 // Where the image transfer stands, so that a failure can name it.
+
+// The transfer and the read-back move their gauge every this many bytes, and at the end.
+inline constexpr int kGaugeStep = 64;
+
 struct TTransferPosition {
     // What "Error at Address 0x%.4X" names: 0 while CONFIG is handled, the byte being sent or
     // checked inside a block or the read-back, and one past a block's end after it.
