@@ -62,13 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
                  t.HangUp();
              },
              "Error loading byte #0x18", "bootstrap upload at monitor byte #0x18, echo of #0x13 awaited: Com "},
+        // The echo of 0x8002 never comes; the line goes once the host has sent 0x8003, which
+        // it does only after reading the echo of 0x8001. Hanging up any earlier could race
+        // that echo: a hang-up discards what the host has not read yet.
         Case{"TransferWhileBurning", true,
              [](TConversation &t) {
                  ConfigRead(t, 0x0C);
                  t.Host({CmdBurn, 0x80, 0x00, 0x00, 0x04});
                  t.Host({PatternByte(0x8000)}).Board({PatternByte(0x8000)});
                  t.Host({PatternByte(0x8001)}).Board({PatternByte(0x8001)});
-                 t.Host({PatternByte(0x8002)}).HangUp();
+                 t.Host({PatternByte(0x8002), PatternByte(0x8003)}).HangUp();
              },
              "Error at Address 0x8002", "burn at 0x8002 in block 1: Com "}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
