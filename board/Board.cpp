@@ -144,22 +144,28 @@ void Board::runProgram(std::uint64_t target)
     chip_.advanceTo(now_ - 1);
 }
 
-// Everything due up to the last cycle of the instruction that just ended.
+// Everything due up to the last cycle of the instruction that just ended. Once the chip has
+// gone past its next change, that change is asked for again even if the state version did not
+// grow: an event that altered nothing (a compare setting a pin already set, a CFORC on a pin no
+// compare drives) still moves the next change on.
 void Board::catchUpChip()
 {
     refreshChipState();
     if (nextChange_ && *nextChange_ < now_) {
         chip_.advanceTo(now_ - 1);
-        refreshChipState();
+        readChipState();
     }
 }
 
 void Board::refreshChipState()
 {
-    const std::uint64_t version = chip_.stateVersion();
-    if (version == chipVersionSeen_)
-        return;
-    chipVersionSeen_ = version;
+    if (chip_.stateVersion() != chipVersionSeen_)
+        readChipState();
+}
+
+void Board::readChipState()
+{
+    chipVersionSeen_ = chip_.stateVersion();
     if (chip_.mapVersion() != mapVersionSeen_) {
         mapVersionSeen_ = chip_.mapVersion();
         cpuBus_.remap();

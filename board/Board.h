@@ -126,6 +126,7 @@ private:
     void runProgram(std::uint64_t target);
     void catchUpChip();
     void refreshChipState();
+    void readChipState();
     bool takeInterrupt();
     void copReset(std::uint64_t timeout);
     void skipTo(std::uint64_t cycle);

@@ -115,6 +115,33 @@ TEST(BoardTiming, PollingProgramIsIdleUntilACharacterComes)
     EXPECT_FALSE(board.nextEventCycle().has_value());
 }
 
+// A timer event that changes nothing the program sees must not keep the board from skipping
+// the polling loop after it.
+TEST(BoardTiming, PollingProgramIsIdleAgainAfterATimerEventThatChangedNothing)
+{
+    struct Case {
+        const char *name;
+        std::uint16_t address;
+        std::uint8_t value;
+    };
+    // Long after the upload every compare flag is set and left set.
+    const Case cases[] = {
+        // The first match sets PA6, every later one finds it set.
+        {"OC2 sets its pin at each match", hc11::TCTL1, hc11::OM2 | hc11::OL2},
+        // OC2 drives no pin, so forcing it does nothing.
+        {"CFORC forces a compare that drives no pin", hc11::CFORC, hc11::FOC2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Board board;
+        upload(board, probe());
+        board.chip().write(c.address, c.value, board.cycles());
+        board.runUntil(board.cycles() + 3 * 0x10000);
+        board.runUntil(board.cycles() + 1000);
+        EXPECT_TRUE(board.idle());
+    }
+}
+
 TEST(BoardPower, ResetReturnsToBootstrapKeepingAllMemory)
 {
     Board board;
