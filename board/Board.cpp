@@ -67,10 +67,8 @@ void Board::hostSendsByte(std::uint8_t value, const LineSettings &hostLine)
         ++hostBytesToProgram_;
     const std::uint64_t start = std::max(now_, hostLineFreeAt_);
     hostLineFreeAt_ = start + hostLine.frameCycles();
-    if (hostBytes_ != options_.faults.dropRx) {
-        chip_.sci().scheduleArrival(value, hostLine, hostLineFreeAt_);
-        chipVersionSeen_ = ~std::uint64_t{0};  // the line has a new next event
-    }
+    if (hostBytes_ != options_.faults.dropRx)
+        chip_.scheduleArrival(value, hostLine, hostLineFreeAt_);
     if (hostBytes_ == options_.faults.unplugAfterRx)
         unplugged_ = true;
 }

@@ -104,11 +104,18 @@ public:
         xirqLow_ = low;
         ++pinChanges_;
     }
+    // A character from the host reaches the SCI's receiver pin in `cycle`: the line's next event
+    // may be earlier now.
+    void scheduleArrival(std::uint8_t value, const LineSettings &sender, std::uint64_t cycle)
+    {
+        sci_.scheduleArrival(value, sender, cycle);
+        ++pinChanges_;
+    }
     // When the COP will reset the chip, if it is running and allowed to.
     std::optional<std::uint64_t> copTimeout() const;
     // Grows with every change that may alter the interrupt requests, the next change or the
     // memory map: register stores and volatile register reads, the peripherals' own events,
-    // the IRQ and XIRQ pins, resets.
+    // the IRQ and XIRQ pins, characters scheduled on the line, resets.
     std::uint64_t stateVersion() const { return registerAccesses_ + eventCount() + pinChanges_; }
     // The memory behind a 256-byte page when reading it has no side effect and it is plain
     // memory in the map as it stands (internal RAM, external RAM that nothing overlays), else
