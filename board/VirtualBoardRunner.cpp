@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdint>
 #include <optional>
 #include <ctime>
@@ -197,16 +196,10 @@ void VirtualBoardRunner::serviceLine(HostActivity host)
     if (hostClosed)
         adapter_.clear();  // the next open resets the adapter, emptying its buffer
     board_.runUntil(wallCycle());
-    // The host's speed and frame matter only for bytes that pass; asking costs a system call.
-    std::optional<LineSettings> hostLine;
-    auto line = [&]() -> const LineSettings & {
-        if (!hostLine)
-            hostLine = pty_->hostLineSettings();
-        return *hostLine;
-    };
-    deliverToHost(line);
+    hostLineThisTurn_.reset();
+    deliverToHost();
     if (host.wrote)
-        takeFromHost(line());
+        takeFromHost(hostLine());
     if (trace_)
         trace_->flush();
 
@@ -230,9 +223,18 @@ void VirtualBoardRunner::actOnHostClosing()
         powerUpLocked();
 }
 
+// The host's speed and frame matter only for bytes that pass; asking costs a system call, so
+// it is asked once in a turn, and only then.
+const LineSettings &VirtualBoardRunner::hostLine()
+{
+    if (!hostLineThisTurn_)
+        hostLineThisTurn_ = pty_->hostLineSettings();
+    return *hostLineThisTurn_;
+}
+
 // Hands the adapter each character whose last bit has crossed the line by now, and the host
 // what the adapter passes on; logs the characters and the port changes up to now in time order.
-void VirtualBoardRunner::deliverToHost(const std::function<const LineSettings &()> &hostLine)
+void VirtualBoardRunner::deliverToHost()
 {
     for (const SentChar &character : board_.takeSent())
         toHost_.push_back(character);
@@ -243,12 +245,14 @@ void VirtualBoardRunner::deliverToHost(const std::function<const LineSettings &(
             if (trace_)
                 trace_->portChanged(*nextChange);
     };
-    std::size_t delivered = 0;
-    for (; delivered < toHost_.size() && toHost_[delivered].endCycle() <= board_.cycles(); ++delivered) {
-        const SentChar &character = toHost_[delivered];
-        // The host's receiver runs at the host's speed: the board's rate must match it.
+    std::size_t due = 0;
+    while (due < toHost_.size() && toHost_[due].endCycle() <= board_.cycles())
+        ++due;
+    // The host's receiver runs at the host's speed: the board's rate must match it.
+    const unsigned hostBitCycles = due > 0 ? static_cast<unsigned>(kEClockHz / hostLine().baud) : 0;
+    for (std::size_t i = 0; i < due; ++i) {
+        const SentChar &character = toHost_[i];
         const LineSettings boardLine{baudFromBitCycles(character.bitCycles)};
-        const unsigned hostBitCycles = static_cast<unsigned>(kEClockHz / hostLine().baud);
         const std::uint8_t value = receiveFrame(character.value, boardLine, hostBitCycles).value;
         traceChangesBefore(character.endCycle());
         if (trace_)
@@ -258,7 +262,7 @@ void VirtualBoardRunner::deliverToHost(const std::function<const LineSettings &(
             adapter_.received(value, character.endCycle());
     }
     traceChangesBefore(UINT64_MAX);
-    toHost_.erase(toHost_.begin(), toHost_.begin() + static_cast<std::ptrdiff_t>(delivered));
+    toHost_.erase(toHost_.begin(), toHost_.begin() + static_cast<std::ptrdiff_t>(due));
     // With the host's buffer full a byte is lost too.
     for (const std::uint8_t value : adapter_.takeDelivered(board_.cycles()))
         pty_->writeToHost(value);

@@ -17,7 +17,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -92,7 +91,8 @@ private:
     void powerUpLocked();
     void serviceLine(HostActivity host);
     void actOnHostClosing();
-    void deliverToHost(const std::function<const LineSettings &()> &hostLine);
+    const LineSettings &hostLine();
+    void deliverToHost();
     void takeFromHost(const LineSettings &hostLine);
     bool isBootstrapRequest(std::uint8_t value, const LineSettings &hostLine) const;
     std::optional<std::chrono::nanoseconds> sleepTime() const;
@@ -106,6 +106,8 @@ private:
     std::unique_ptr<PseudoTerminal> pty_;
     std::unique_ptr<ByteTrace> trace_;
     std::vector<SentChar> toHost_;
+    // The host's line settings, once asked for in the current turn.
+    std::optional<LineSettings> hostLineThisTurn_;
     AdapterLatency adapter_;
     std::thread thread_;
     FileDescriptor wakeFd_;
