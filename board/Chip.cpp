@@ -1,5 +1,7 @@
 #include "board/Chip.h"
 
+#include "board/EarliestCycle.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -52,12 +54,6 @@ constexpr MaskableSource kMaskableSources[] = {
 };
 constexpr std::uint8_t kIrqPsel = 0x6;
 constexpr std::uint8_t kReservedPsel = 0x5;
-
-void earliest(std::optional<std::uint64_t> &best, std::optional<std::uint64_t> candidate)
-{
-    if (candidate && (!best || *candidate < *best))
-        best = candidate;
-}
 
 // Registers a polling loop may read without making a pass different from the one before.
 bool changesOnlyByEvents(std::uint16_t address)

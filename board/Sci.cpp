@@ -1,5 +1,7 @@
 #include "board/Sci.h"
 
+#include "board/EarliestCycle.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -153,9 +155,8 @@ std::optional<std::uint64_t> Sci::nextArrival() const
 std::optional<std::uint64_t> Sci::nextEvent() const
 {
     std::optional<std::uint64_t> next = nextArrival();
-    for (const auto other : {nextTransmitterEvent(), idleCycle()})
-        if (other && (!next || *other < *next))
-            next = other;
+    earliest(next, nextTransmitterEvent());
+    earliest(next, idleCycle());
     return next;
 }
 

@@ -1,5 +1,6 @@
 #include "board/Timer.h"
 
+#include "board/EarliestCycle.h"
 #include "board/RegisterMap.h"
 
 #include <algorithm>
@@ -23,12 +24,6 @@ constexpr std::uint8_t kCompareMaskPins = 0xF8;
 std::uint8_t compareBit(unsigned channel)
 {
     return static_cast<std::uint8_t>(OC1F >> channel);
-}
-
-void earliest(std::optional<std::uint64_t> &best, std::optional<std::uint64_t> candidate)
-{
-    if (candidate && (!best || *candidate < *best))
-        best = candidate;
 }
 
 }  // namespace
