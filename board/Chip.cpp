@@ -102,7 +102,7 @@ void Chip::internalReset(std::uint64_t cycle)
 
 void Chip::resetRegisters(std::uint64_t cycle, std::uint8_t hprio)
 {
-    ++registerAccesses_;
+    ++stateChanges_;
     ++mapChanges_;
     const bool special = hprio & SMOD;
     plainRegisters_.fill(0);
@@ -188,7 +188,7 @@ std::uint8_t Chip::readRegister(std::uint16_t address, std::uint64_t cycle)
 {
     if (!changesOnlyByEvents(address)) {
         ++sideEffects_;
-        ++registerAccesses_;
+        ++stateChanges_;
     }
     if (Timer::owns(address))
         return timer_.read(address, cycle);
@@ -223,7 +223,7 @@ std::uint8_t Chip::readRegister(std::uint16_t address, std::uint64_t cycle)
 
 void Chip::writeRegister(std::uint16_t address, std::uint8_t value, std::uint64_t cycle)
 {
-    ++registerAccesses_;
+    ++stateChanges_;
     if (Timer::owns(address)) {
         timer_.write(address, value, cycle);
         return;

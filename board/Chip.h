@@ -97,26 +97,26 @@ public:
     void driveIrq(bool low)
     {
         irqLow_ = low;
-        ++pinChanges_;
+        ++stateChanges_;
     }
     void driveXirq(bool low)
     {
         xirqLow_ = low;
-        ++pinChanges_;
+        ++stateChanges_;
     }
     // A character from the host reaches the SCI's receiver pin in `cycle`: the line's next event
     // may be earlier now.
     void scheduleArrival(std::uint8_t value, const LineSettings &sender, std::uint64_t cycle)
     {
         sci_.scheduleArrival(value, sender, cycle);
-        ++pinChanges_;
+        ++stateChanges_;
     }
     // When the COP will reset the chip, if it is running and allowed to.
     std::optional<std::uint64_t> copTimeout() const;
     // Grows with every change that may alter the interrupt requests, the next change or the
     // memory map: register stores and volatile register reads, the peripherals' own events,
     // the IRQ and XIRQ pins, characters scheduled on the line, resets.
-    std::uint64_t stateVersion() const { return registerAccesses_ + eventCount() + pinChanges_; }
+    std::uint64_t stateVersion() const { return stateChanges_ + eventCount(); }
     // The memory behind a 256-byte page when reading it has no side effect and it is plain
     // memory in the map as it stands (internal RAM, external RAM that nothing overlays), else
     // null. It changes only with mapVersion.
@@ -190,7 +190,8 @@ private:
     Eeprom eeprom_;
     std::vector<PortChange> portChanges_;
     std::uint64_t sideEffects_ = 0;
-    std::uint64_t registerAccesses_ = 0;
+    // Register stores, volatile register reads, the IRQ and XIRQ pins, characters scheduled on
+    // the line, resets: what the state version counts besides the peripherals' own events.
+    std::uint64_t stateChanges_ = 0;
     std::uint64_t mapChanges_ = 0;
-    std::uint64_t pinChanges_ = 0;
 };
