@@ -102,7 +102,7 @@ private:
         void remap()
         {
             for (unsigned page = 0; page < 256; ++page)
-                if (std::uint8_t *memory = board_.chip_.plainReadPage(static_cast<std::uint8_t>(page)))
+                if (std::uint8_t *memory = board_.chip_.plainMemoryPage(static_cast<std::uint8_t>(page)))
                     mapPlainPage(static_cast<std::uint8_t>(page), memory, false);
                 else
                     unmapPlainPage(static_cast<std::uint8_t>(page));

@@ -133,7 +133,7 @@ ChipMode Chip::mode() const
     return mda ? ChipMode::Expanded : ChipMode::SingleChip;
 }
 
-std::uint8_t *Chip::plainReadPage(std::uint8_t page)
+std::uint8_t *Chip::plainMemoryPage(std::uint8_t page)
 {
     const auto first = static_cast<std::uint16_t>(page << 8);
     const auto last = static_cast<std::uint16_t>(first | 0xFF);

@@ -120,7 +120,7 @@ public:
     // The memory behind a 256-byte page when reading it has no side effect and it is plain
     // memory in the map as it stands (internal RAM, external RAM that nothing overlays), else
     // null. It changes only with mapVersion.
-    std::uint8_t *plainReadPage(std::uint8_t page);
+    std::uint8_t *plainMemoryPage(std::uint8_t page);
     // Grows whenever the memory map may have changed: a reset, a power-up, a write to HPRIO.
     std::uint64_t mapVersion() const { return mapChanges_; }
 
