@@ -231,9 +231,10 @@ void Chip::writeRegister(std::uint16_t address, std::uint8_t value, std::uint64_
     switch (address) {
     case BAUD:
     case SCCR1:
-    case SCCR2:
     case SCSR:
-    case SCDR:
+    case SCDR: sci_.write(address, value, cycle); break;
+    case SCCR2:
+        // TE and RE take PD1 and PD0 over from port D.
         sci_.write(address, value, cycle);
         portDMayHaveChanged(cycle);
         break;
@@ -300,10 +301,11 @@ std::uint8_t Chip::portD() const
 
 void Chip::portDMayHaveChanged(std::uint64_t cycle)
 {
-    if (portD() == reportedD_)
+    const std::uint8_t pins = portD();
+    if (pins == reportedD_)
         return;
-    reportedD_ = portD();
-    portChanges_.push_back({cycle, Port::D, reportedD_});
+    reportedD_ = pins;
+    portChanges_.push_back({cycle, Port::D, pins});
 }
 
 std::vector<PortChange> Chip::takePortChanges()
