@@ -116,7 +116,8 @@ void Board::runProgram(std::uint64_t target)
             copReset(*copTimeout_);
             continue;
         }
-        const bool maybeInterrupt = (pendingMaskable_ && !(cpu_->registers().ccr & Ccr::I)) || chip_.xirqPending();
+        // XIRQ ends a STOP even when X masks it.
+        const bool maybeInterrupt = chooseVector(cpu_->registers().ccr) || chip_.xirqPending();
         if (maybeInterrupt && takeInterrupt())
             continue;
         if (cpu_->stopped() || cpu_->waiting()) {
@@ -173,27 +174,32 @@ void Board::readChipState()
     copTimeout_ = chip_.copTimeout();
 }
 
+// The request that the masks in `ccr` let through, as its vector: XIRQ unless X is set, else
+// the highest-priority maskable one unless I is set.
+std::optional<std::uint16_t> Board::chooseVector(std::uint8_t ccr) const
+{
+    if (chip_.xirqPending() && !(ccr & Ccr::X))
+        return Vector::Xirq;
+    if (pendingMaskable_ && !(ccr & Ccr::I))
+        return *pendingMaskable_;
+    return std::nullopt;
+}
+
 // Takes the pending interrupt that the masks let through, if any; XIRQ with X set still ends a
 // STOP, and the program goes on after it.
 bool Board::takeInterrupt()
 {
     const std::uint8_t ccr = cpu_->registers().ccr;
-    const bool xirq = chip_.xirqPending() && !(ccr & Ccr::X);
-    const bool maskable = pendingMaskable_ && !(ccr & Ccr::I);
-    if (!xirq && !maskable) {
+    const std::optional<std::uint16_t> decided = chooseVector(ccr);
+    if (!decided) {
         if (cpu_->stopped() && chip_.xirqPending())
             cpu_->leaveStop();
         return false;
     }
-    const std::uint16_t decided = xirq ? Vector::Xirq : *pendingMaskable_;
     const std::uint64_t vectorFetch = cpu_->beginInterrupt() + cpuOffset_;
     chip_.advanceTo(vectorFetch - 1);
     refreshChipState();
-    std::uint16_t vector = decided;
-    if (chip_.xirqPending() && !(ccr & Ccr::X))
-        vector = Vector::Xirq;
-    else if (pendingMaskable_ && !(ccr & Ccr::I))
-        vector = *pendingMaskable_;
+    const std::uint16_t vector = chooseVector(ccr).value_or(*decided);
     cpu_->fetchInterruptVector(vector, vector == Vector::Xirq);
     now_ = cpu_->cycles() + cpuOffset_;
     skipper_.forget();

@@ -127,6 +127,7 @@ private:
     void catchUpChip();
     void refreshChipState();
     void readChipState();
+    std::optional<std::uint16_t> chooseVector(std::uint8_t ccr) const;
     bool takeInterrupt();
     void copReset(std::uint64_t timeout);
     void skipTo(std::uint64_t cycle);
