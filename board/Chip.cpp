@@ -113,14 +113,11 @@ void Chip::resetRegisters(std::uint64_t cycle, std::uint8_t hprio)
     portD_ = ddrD_ = 0;
     resetCycle_ = cycle;
     configAtReset_ = eeprom_.config();
-    const std::uint8_t portABefore = timer_.portA();
     sci_.reset();
     eeprom_.reset(cycle);
     timer_.reset(cycle, special);
     analog_.reset();
     cop_.reset(cycle, !(configAtReset_ & NOCOP));
-    if (portABefore != 0)
-        portChanges_.push_back({cycle, Port::A, 0});
     portDMayHaveChanged(cycle);
 }
 

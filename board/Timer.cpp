@@ -33,11 +33,18 @@ bool Timer::owns(std::uint16_t address)
     return address == PORTA || (address >= CFORC && address <= PACNT);
 }
 
+// Reset leaves the input captures alone, and keeps the pin changes not yet taken; the pins
+// drop to 0 as the port's direction and the compares' actions go back to their reset values.
 void Timer::reset(std::uint64_t resetCycle, bool specialMode)
 {
-    const std::array<std::uint16_t, 3> captures = captures_;  // reset leaves them alone
+    const std::array<std::uint16_t, 3> captures = captures_;
+    std::vector<PortChange> portChanges = std::move(portChanges_);
+    const bool pinsWereSet = reportedA_ != 0;
     *this = Timer();
     captures_ = captures;
+    portChanges_ = std::move(portChanges);
+    if (pinsWereSet)
+        portChanges_.push_back({resetCycle, Port::A, 0});
     chain_.resetCycle = resetCycle;
     specialMode_ = specialMode;
     anchorCycle_ = resetCycle;

@@ -83,6 +83,34 @@ TEST_F(PortA, OutputsAreBits6To4AndBits7And3WhenTheirDirectionSaysSo)
     EXPECT_EQ(changes[1].value, 0xF8);
 }
 
+// A pin change not yet taken when a reset comes still reaches the trace, before the reset's
+// drop of the pins to 0.
+TEST_F(PortA, AChangeJustBeforeAResetIsKeptAheadOfTheResetsDrop)
+{
+    struct Case {
+        const char *name;
+        void (*reset)(Chip &chip, std::uint64_t cycle);
+    };
+    const Case cases[] = {
+        {"COP reset", [](Chip &chip, std::uint64_t cycle) { chip.internalReset(cycle); }},
+        {"reset into bootstrap mode", [](Chip &chip, std::uint64_t cycle) { chip.reset(cycle); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        powerUp(0x0C);
+        chip.write(PORTA, 0x40, 10);
+        c.reset(chip, 20);
+        const std::vector<PortChange> changes = chip.takePortChanges();
+        ASSERT_EQ(changes.size(), 2u);
+        EXPECT_EQ(changes[0].cycle, 10u);
+        EXPECT_EQ(changes[0].port, Port::A);
+        EXPECT_EQ(changes[0].value, 0x40);
+        EXPECT_EQ(changes[1].cycle, 20u);
+        EXPECT_EQ(changes[1].port, Port::A);
+        EXPECT_EQ(changes[1].value, 0x00);
+    }
+}
+
 using PulseAccumulatorFlags = PoweredChip;
 
 TEST_F(PulseAccumulatorFlags, EventModeCountsTheSelectedEdgeOfPa7AndFlagsTheRollOver)
