@@ -181,7 +181,6 @@ void Timer::advanceTo(std::uint64_t cycle)
 // last, so that it wins a pin), their flags, the forced actions, then the other flags.
 void Timer::processEvents(std::uint64_t cycle)
 {
-    const std::uint8_t pinsBefore = portA();
     std::uint8_t matched = 0;
     for (unsigned channel = 0; channel < kCompares; ++channel) {
         Compare &compare = compares_[channel];
@@ -208,8 +207,7 @@ void Timer::processEvents(std::uint64_t cycle)
         nextRti_ = cycle + rtiPeriod();
     }
     raise(tflg2_, pulseAccumulator_.advanceTo(cycle));
-    if (portA() != pinsBefore)
-        pinsChanged(cycle);
+    pinsChanged(cycle);
 }
 
 // OMx:OLx = 01 toggles, 10 clears, 11 sets the pin; OC1 then writes OC1D into the OC1M pins.
@@ -239,7 +237,7 @@ void Timer::raise(std::uint8_t &flags, std::uint8_t bits)
     flags |= bits;
 }
 
-// Records the new levels and hands PA7 to the pulse accumulator.
+// Records the new levels, if the pins changed, and hands PA7 to the pulse accumulator.
 void Timer::pinsChanged(std::uint64_t cycle)
 {
     const std::uint8_t pins = portA();
@@ -297,7 +295,6 @@ void Timer::write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle
         writeCompare((address - TOC1) / 2, (address - TOC1) % 2 == 0, value, cycle);
         return;
     }
-    const std::uint8_t pinsBefore = portA();
     switch (address) {
     case PORTA: {
         std::uint8_t locked = 0;
@@ -325,8 +322,7 @@ void Timer::write(std::uint16_t address, std::uint8_t value, std::uint64_t cycle
     case PACNT: pulseAccumulator_.write(value, cycle); break;
     default: break;  // TCNT and the input captures are read-only in the modes modelled
     }
-    if (portA() != pinsBefore)
-        pinsChanged(cycle);
+    pinsChanged(cycle);
 }
 
 // The high byte written inhibits the compare in the next cycle, in which a 16-bit store writes
