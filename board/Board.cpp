@@ -24,10 +24,7 @@ Board::Board(const BoardOptions &options)
 void Board::reset()
 {
     cpu_.reset();
-    skipper_.forget();
-    skipping_ = false;
-    poweredUp_ = false;
-    hostBytesToProgram_ = 0;
+    startSession(false);
     chip_.reset(now_);
     loader_.start(chip_, now_);
 }
@@ -40,14 +37,32 @@ void Board::powerCycle()
 
 void Board::powerUp()
 {
+    startSession(true);
+    chip_.powerUpExpanded(now_, random_);
+    startCpu();
+    syncClock();
+}
+
+// A reset or a power-up: no loop is being skipped, and the program has heard nothing yet.
+void Board::startSession(bool poweredUp)
+{
     skipper_.forget();
     skipping_ = false;
-    poweredUp_ = true;
+    poweredUp_ = poweredUp;
     hostBytesToProgram_ = 0;
-    chip_.powerUpExpanded(now_, random_);
+}
+
+// A new CPU out of reset, its clock counting from now.
+void Board::startCpu()
+{
     cpu_.emplace(cpuBus_);
     cpuOffset_ = now_;
     cpu_->reset();
+}
+
+// The board's clock follows the CPU's after an instruction, an interrupt or a reset.
+void Board::syncClock()
+{
     now_ = cpu_->cycles() + cpuOffset_;
 }
 
@@ -100,9 +115,7 @@ void Board::runLoader(std::uint64_t target)
 void Board::startProgram()
 {
     collectSent();  // the echoes so far go out ahead of anything the program sends
-    cpu_.emplace(cpuBus_);
-    cpuOffset_ = now_;
-    cpu_->reset();
+    startCpu();
     cpuOffset_ = now_ - cpu_->cycles();
     cpu_->registers().pc = 0x0000;
 }
@@ -129,7 +142,7 @@ void Board::runProgram(std::uint64_t target)
         }
         const std::uint16_t pcBefore = cpu_->registers().pc;
         cpu_->step();
-        now_ = cpu_->cycles() + cpuOffset_;
+        syncClock();
         // A pass is skipped only when nothing changed since the loop's head, so the next change
         // seen before this step still holds then.
         const std::uint64_t limit = std::min(target, nextChange_.value_or(target));
@@ -201,7 +214,7 @@ bool Board::takeInterrupt()
     refreshChipState();
     const std::uint16_t vector = chooseVector(ccr).value_or(*decided);
     cpu_->fetchInterruptVector(vector, vector == Vector::Xirq);
-    now_ = cpu_->cycles() + cpuOffset_;
+    syncClock();
     skipper_.forget();
     return true;
 }
@@ -216,7 +229,7 @@ void Board::copReset(std::uint64_t timeout)
     skipTo(std::max(now_, timeout + Chip::kInternalResetCycles));
     chip_.internalReset(now_);
     cpu_->reset(Vector::CopFailure);
-    now_ = cpu_->cycles() + cpuOffset_;
+    syncClock();
     skipper_.forget();
 }
 

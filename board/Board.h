@@ -121,6 +121,9 @@ private:
         Board &board_;
     };
 
+    void startSession(bool poweredUp);
+    void startCpu();
+    void syncClock();
     void runLoader(std::uint64_t target);
     void startProgram();
     void runProgram(std::uint64_t target);

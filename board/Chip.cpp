@@ -55,6 +55,13 @@ constexpr MaskableSource kMaskableSources[] = {
 constexpr std::uint8_t kIrqPsel = 0x6;
 constexpr std::uint8_t kReservedPsel = 0x5;
 
+// Memory as a power-up leaves it: whatever each cell settled to.
+template <typename Memory>
+void fillRandom(Memory &memory, std::mt19937 &random)
+{
+    std::generate(memory.begin(), memory.end(), [&random] { return static_cast<std::uint8_t>(random()); });
+}
+
 // Registers a polling loop may read without making a pass different from the one before.
 bool changesOnlyByEvents(std::uint16_t address)
 {
@@ -76,9 +83,8 @@ std::string modeName(ChipMode mode)
 
 void Chip::powerOn(std::uint64_t cycle, std::mt19937 &random)
 {
-    auto randomByte = [&random] { return static_cast<std::uint8_t>(random()); };
-    std::generate(ram_.begin(), ram_.end(), randomByte);
-    std::generate(externalRam_.begin(), externalRam_.end(), randomByte);
+    fillRandom(ram_, random);
+    fillRandom(externalRam_, random);
     reset(cycle);
 }
 
@@ -90,7 +96,7 @@ void Chip::reset(std::uint64_t cycle)
 
 void Chip::powerUpExpanded(std::uint64_t cycle, std::mt19937 &random)
 {
-    std::generate(ram_.begin(), ram_.end(), [&random] { return static_cast<std::uint8_t>(random()); });
+    fillRandom(ram_, random);
     followsConfig_ = true;
     resetRegisters(cycle, kHprioExpanded);
 }
