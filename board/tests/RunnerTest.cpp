@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -23,6 +24,24 @@ std::vector<std::uint8_t> startAndProgram()
     auto bytes = fileBytes(PROBE_BIN);
     bytes.insert(bytes.begin(), 0xFF);
     return bytes;
+}
+
+// A download as the closing options see it: the upload, a close, then a session that talks to
+// the loaded program once and closes. The close after the upload alone does not count, as the
+// program has heard nothing yet: `acted` must not become true in between.
+void uploadThenTalkOnce(VirtualBoardRunner &runner, const std::function<bool()> &acted)
+{
+    {
+        LineEnd host = openHostPort(runner.devicePath(), B1200);
+        host.send(startAndProgram());
+        ASSERT_EQ(host.receive(258, kUploadTimeout).size(), 258u);
+    }
+    EXPECT_FALSE(eventually(acted, 100ms));
+    {
+        LineEnd host = openHostPort(runner.devicePath(), B1200);
+        host.send({0x20});
+        ASSERT_EQ(host.receive(1, kReplyTimeout).size(), 1u);
+    }
 }
 
 TEST(Runner, UploadThroughThePtyIsEchoedAtLineSpeedAndTheProgramAnswers)
@@ -72,18 +91,7 @@ TEST(Runner, AutoResetResetsWhenTheHostClosesAfterTalkingToTheProgram)
     options.autoReset = true;
     VirtualBoardRunner runner({}, options);
     runner.start();
-    {
-        LineEnd host = openHostPort(runner.devicePath(), B1200);
-        host.send(startAndProgram());
-        ASSERT_EQ(host.receive(258, kUploadTimeout).size(), 258u);
-    }
-    // The close after the upload alone does not count: the program has heard nothing yet.
-    EXPECT_FALSE(eventually([&] { return runner.resets() > 0; }, 100ms));
-    {
-        LineEnd host = openHostPort(runner.devicePath(), B1200);
-        host.send({0x20});
-        ASSERT_EQ(host.receive(1, kReplyTimeout).size(), 1u);
-    }
+    ASSERT_NO_FATAL_FAILURE(uploadThenTalkOnce(runner, [&] { return runner.resets() > 0; }));
     EXPECT_TRUE(eventually([&] { return runner.resets() == 1; }, kReplyTimeout));
     EXPECT_EQ(runner.snapshot().mode, "bootstrap");
 
@@ -107,18 +115,7 @@ TEST(Runner, AutoRunPowersUpWhenTheDownloadClosesAndResetsForTheNextStartByte)
     VirtualBoardRunner runner({}, options);
     runner.start();
     auto poweredUp = [&] { return runner.withBoard([](Board &board) { return board.poweredUp(); }); };
-    {
-        LineEnd host = openHostPort(runner.devicePath(), B1200);
-        host.send(startAndProgram());
-        ASSERT_EQ(host.receive(258, kUploadTimeout).size(), 258u);
-    }
-    // The close after the upload alone does not count: the monitor has heard nothing yet.
-    EXPECT_FALSE(eventually([&] { return runner.powerUps() > 0; }, 100ms));
-    {
-        LineEnd host = openHostPort(runner.devicePath(), B1200);
-        host.send({0x20});
-        ASSERT_EQ(host.receive(1, kReplyTimeout).size(), 1u);
-    }
+    ASSERT_NO_FATAL_FAILURE(uploadThenTalkOnce(runner, [&] { return runner.powerUps() > 0; }));
     EXPECT_TRUE(eventually([&] { return runner.powerUps() == 1; }, kReplyTimeout));
     EXPECT_TRUE(poweredUp());
 
