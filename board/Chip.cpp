@@ -1,5 +1,6 @@
 #include "board/Chip.h"
 
+#include "board/ClockChain.h"
 #include "board/EarliestCycle.h"
 
 #include <algorithm>
@@ -34,7 +35,6 @@ constexpr std::uint8_t kRomContents = 0xFF;
 constexpr std::uint8_t kOptionReset = DLY;
 constexpr std::uint8_t kOptionProtected = IRQE | DLY | CR1 | CR0;
 constexpr std::uint8_t kOptionBits = ADPU | CSEL | IRQE | DLY | CME | CR1 | CR0;
-constexpr std::uint64_t kProtectedWindow = 64;
 // Port D has six pins; with the SCI on, PD0 is RxD and PD1 TxD.
 constexpr std::uint8_t kPortDPins = 0x3F;
 // A/D input levels that a read of PORTE sees as 1.
@@ -285,7 +285,7 @@ void Chip::writeHprio(std::uint8_t value)
 // cycles of reset.
 void Chip::writeOption(std::uint8_t value, std::uint64_t cycle)
 {
-    const bool mayProtected = specialMode() || (!optionLocked_ && cycle - resetCycle_ < kProtectedWindow);
+    const bool mayProtected = specialMode() || (!optionLocked_ && cycle - resetCycle_ < kProtectedWindowCycles);
     optionLocked_ = true;
     const std::uint8_t protectedBits = (mayProtected ? value : option_) & kOptionProtected;
     option_ = static_cast<std::uint8_t>((value & kOptionBits & ~kOptionProtected) | protectedBits);

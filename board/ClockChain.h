@@ -5,6 +5,10 @@
 // period counts from the previous tick, not from whatever the program did in between.
 #include <cstdint>
 
+// In normal modes the time-protected control bits (OPTION's IRQE, DLY and CR1:CR0, TMSK2's
+// PR1:PR0, and BPROT's bits being cleared) take a write only this many cycles after reset.
+inline constexpr std::uint64_t kProtectedWindowCycles = 64;
+
 struct ClockChain {
     std::uint64_t resetCycle = 0;
 

@@ -1,5 +1,7 @@
 #include "board/Eeprom.h"
 
+#include "board/ClockChain.h"
+
 using namespace hc11;
 
 void Eeprom::reset(std::uint64_t cycle)
@@ -44,7 +46,7 @@ void Eeprom::writePprog(std::uint8_t value, std::uint64_t cycle)
 void Eeprom::writeBprot(std::uint8_t value, std::uint64_t cycle, bool specialMode)
 {
     value &= kBprotBits;
-    const bool mayClear = specialMode || cycle - resetCycle_ < kBprotWindowCycles;
+    const bool mayClear = specialMode || cycle - resetCycle_ < kProtectedWindowCycles;
     bprot_ = mayClear ? value : (bprot_ | value);
 }
 

@@ -26,8 +26,6 @@ public:
         hc11::PTCON | hc11::BPRT3 | hc11::BPRT2 | hc11::BPRT1 | hc11::BPRT0;
     // The shortest programming voltage pulse that erases or programs: 10 ms at E = 2 MHz.
     static constexpr std::uint64_t kPulseCycles = 20'000;
-    // In normal modes BPROT bits can be cleared only this early after reset.
-    static constexpr std::uint64_t kBprotWindowCycles = 64;
 
     // configStuck: CONFIG reads that and cannot be programmed; cellsDead: the array's cells
     // ignore erasing and programming (CONFIG does not).

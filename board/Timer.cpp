@@ -14,8 +14,6 @@ namespace {
 constexpr std::uint64_t kPrescale[4] = {1, 4, 8, 16};
 // The real-time interrupt's fastest period, RTR1:RTR0 = 00; each step doubles it.
 constexpr std::uint64_t kRtiBasePeriod = 1u << 13;
-// In normal modes PR1:PR0 can be written only this early after reset.
-constexpr std::uint64_t kProtectedWindow = 64;
 constexpr std::uint64_t kCounterRange = 0x10000;
 // The output pins of port A that the compares reach: OC1 all five, OCx (x = 2..5) the one bit
 // 0x80 >> (x - 1); TOCx lies at TOC1 + 2 (x - 1) and its flag at OC1F >> (x - 1).
@@ -340,7 +338,7 @@ void Timer::writeTmsk2(std::uint8_t value, std::uint64_t cycle)
 {
     constexpr std::uint8_t kPrescaleBits = PR1 | PR0;
     tmsk2_ = static_cast<std::uint8_t>((tmsk2_ & kPrescaleBits) | (value & (TOI | RTII | PAOVI | PAII)));
-    const bool mayPrescale = specialMode_ || (!prescalerLocked_ && chain_.since(cycle) < kProtectedWindow);
+    const bool mayPrescale = specialMode_ || (!prescalerLocked_ && chain_.since(cycle) < kProtectedWindowCycles);
     prescalerLocked_ = true;
     if (!mayPrescale || (value & kPrescaleBits) == (tmsk2_ & kPrescaleBits))
         return;
