@@ -2,32 +2,13 @@
 // so that a name outside the ANSI code page works.
 #include "base/WholeFile.h"
 
+#include "base/win32/FileHandle.h"
 #include "base/win32/WideText.h"
 
 #include <atomic>
 #include <windows.h>
 
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { close(); }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    // Closes now and tells whether the close succeeded.
-    bool close()
-    {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return handle == INVALID_HANDLE_VALUE || ::CloseHandle(handle);
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // A name no other writer uses at the same moment: this process's id and a counter.
 std::wstring temporaryNameFor(const std::wstring &path)

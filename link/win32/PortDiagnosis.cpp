@@ -2,6 +2,7 @@
 // GetCommState. Windows tells no more about who holds a port than that it is in use.
 #include "link/PortDiagnosis.h"
 
+#include "base/win32/FileHandle.h"
 #include "base/win32/WideText.h"
 
 #include <windows.h>
@@ -10,9 +11,9 @@ TPortDiagnosis DiagnosePort(const std::string &device, const std::optional<TSeri
 {
     using TState = TPortDiagnosis::TState;
     TPortDiagnosis diagnosis;
-    const HANDLE handle = ::CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    const FileHandle port(::CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!port.valid()) {
         const DWORD error = ::GetLastError();
         switch (error) {
         case ERROR_ACCESS_DENIED:  // what a COM port that another program holds answers
@@ -31,7 +32,6 @@ TPortDiagnosis DiagnosePort(const std::string &device, const std::optional<TSeri
     }
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    diagnosis.state = ::GetCommState(handle, &dcb) ? TState::Free : TState::NotSerial;
-    ::CloseHandle(handle);
+    diagnosis.state = ::GetCommState(port.get(), &dcb) ? TState::Free : TState::NotSerial;
     return diagnosis;
 }

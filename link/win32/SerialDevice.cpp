@@ -2,6 +2,7 @@
 // synchronous one-byte ReadFile and WriteFile calls bounded by the port's own time-outs.
 #include "link/SerialDevice.h"
 
+#include "base/win32/FileHandle.h"
 #include "base/win32/WideText.h"
 #include "link/CommCode.h"
 
@@ -10,7 +11,7 @@
 #include <windows.h>
 
 struct SerialDevice::Native {
-    HANDLE handle;
+    FileHandle port;
     DWORD timeoutMs;  // what the port's time-outs were last set to
 };
 
@@ -78,11 +79,12 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
     close();
     // Share mode 0: the port is held exclusively, so a second opener, in this program or
     // another, is refused.
-    const HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    FileHandle port(::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!port.valid())
         throw ECom("Com Open Error", systemErrorText(::GetLastError()));
-    native_ = std::make_unique<Native>(Native{handle, milliseconds(timeout)});
+    native_ = std::make_unique<Native>(Native{std::move(port), milliseconds(timeout)});
+    const HANDLE handle = native_->port.get();
 
     // The results of these three are not looked at: a driver that ignores the queue sizes or
     // the purge still gives a working port.
@@ -105,26 +107,24 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
 
 void SerialDevice::close()
 {
-    if (native_)
-        (void)::CloseHandle(native_->handle);
-    native_.reset();
+    native_.reset();  // the port's handle closes with it
 }
 
 bool SerialDevice::writeByte(std::uint8_t value, std::chrono::milliseconds timeout)
 {
-    keepTimeouts(native_->handle, native_->timeoutMs, timeout);
+    keepTimeouts(native_->port.get(), native_->timeoutMs, timeout);
     DWORD written = 0;
-    if (!::WriteFile(native_->handle, &value, 1, &written, nullptr))
+    if (!::WriteFile(native_->port.get(), &value, 1, &written, nullptr))
         throw ECom("Com Write Error", systemErrorText(::GetLastError()));
     return written == 1;
 }
 
 std::optional<std::uint8_t> SerialDevice::readByte(std::chrono::milliseconds timeout)
 {
-    keepTimeouts(native_->handle, native_->timeoutMs, timeout);
+    keepTimeouts(native_->port.get(), native_->timeoutMs, timeout);
     std::uint8_t value = 0;
     DWORD got = 0;
-    if (!::ReadFile(native_->handle, &value, 1, &got, nullptr))
+    if (!::ReadFile(native_->port.get(), &value, 1, &got, nullptr))
         throw ECom("Com Read Error", systemErrorText(::GetLastError()));
     if (got != 1)
         return std::nullopt;  // the time-out passed with nothing received
