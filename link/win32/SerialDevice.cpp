@@ -2,9 +2,9 @@
 // synchronous one-byte ReadFile and WriteFile calls bounded by the port's own time-outs.
 #include "link/SerialDevice.h"
 
-#include "base/win32/FileHandle.h"
 #include "base/win32/WideText.h"
 #include "link/CommCode.h"
+#include "link/win32/ComPort.h"
 
 #include <cstddef>
 #include <cstring>
@@ -77,13 +77,10 @@ SerialDevice::~SerialDevice()
 void SerialDevice::open(const std::string &name, const DcbLineSettings &line, std::chrono::milliseconds timeout)
 {
     close();
-    // Share mode 0: the port is held exclusively, so a second opener, in this program or
-    // another, is refused.
-    FileHandle port(::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!port.valid())
-        throw ECom("Com Open Error", systemErrorText(::GetLastError()));
-    native_ = std::make_unique<Native>(Native{std::move(port), milliseconds(timeout)});
+    ComPortOpen opened = openComPort(name);
+    if (!opened.port.valid())
+        throw ECom("Com Open Error", systemErrorText(opened.error));
+    native_ = std::make_unique<Native>(Native{std::move(opened.port), milliseconds(timeout)});
     const HANDLE handle = native_->port.get();
 
     // The results of these three are not looked at: a driver that ignores the queue sizes or
@@ -92,9 +89,8 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
     (void)::PurgeComm(handle, PurgeEverything);  // nothing that arrived before the open is ever read
     setTimeouts(handle, native_->timeoutMs);
 
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (!::GetCommState(handle, &dcb))
+    DCB dcb;
+    if (!readCommState(handle, dcb))
         throw ECom("Com GetState Error", systemErrorText(::GetLastError()));
     dcb.BaudRate = line.speed;
     dcb.ByteSize = line.byteSize;
