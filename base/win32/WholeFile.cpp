@@ -1,5 +1,5 @@
-// Reading and replacing a small file as a whole on Windows, through the wide file functions,
-// so that a name outside the ANSI code page works.
+// Replacing a small file as a whole on Windows, through the wide file functions, so that a
+// name outside the ANSI code page works.
 #include "base/WholeFile.h"
 
 #include "base/win32/FileHandle.h"
@@ -41,26 +41,6 @@ bool rewriteInPlace(const std::wstring &path, const std::string &text)
 }
 
 }  // namespace
-
-std::optional<std::string> readWholeFile(const std::string &path)
-{
-    FileHandle file(::CreateFileW(widened(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND ? std::optional<std::string>(std::string()) : std::nullopt;
-    }
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
-            return std::nullopt;
-        if (got == 0)
-            return text;
-        text.append(buffer, got);
-    }
-}
 
 bool replaceFileAtomically(const std::string &path, const std::string &text)
 {
