@@ -44,7 +44,7 @@ void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::ui
 {
     Close();
     const DcbLineSettings line{speed, byteSize, parity, stopBits};
-    device_.open(devicePath, line, timeout());
+    device_.open(devicePath, line);
     line_ = LineClock(characterTime(line), OutputQueueBytes, ResumeQueueBytes);
 }
 

@@ -22,7 +22,7 @@ public:
     // direction and sets the line up: raw 8-bit transfers, no flow control, the frame and speed
     // given. Raises ECom "Com Open Error", "Com GetState Error" or "Com SetState Error"; a
     // failure after the device was opened leaves it open.
-    void open(const std::string &name, const DcbLineSettings &line, std::chrono::milliseconds timeout);
+    void open(const std::string &name, const DcbLineSettings &line);
     void close();
     bool isOpen() const { return native_ != nullptr; }
 

@@ -55,8 +55,8 @@ DWORD milliseconds(std::chrono::milliseconds timeout)
     return static_cast<DWORD>(timeout.count());
 }
 
-// The time-outs were set when the port opened; a caller that has changed its time-out since
-// gets the port set anew, once.
+// The time-outs were set when the port opened; a transfer with another time-out gets the port
+// set anew, once.
 void keepTimeouts(HANDLE handle, DWORD &current, std::chrono::milliseconds wanted)
 {
     if (current == milliseconds(wanted))
@@ -74,13 +74,14 @@ SerialDevice::~SerialDevice()
     close();
 }
 
-void SerialDevice::open(const std::string &name, const DcbLineSettings &line, std::chrono::milliseconds timeout)
+void SerialDevice::open(const std::string &name, const DcbLineSettings &line)
 {
     close();
     ComPortOpen opened = openComPort(name);
     if (!opened.port.valid())
         throw ECom("Com Open Error", systemErrorText(opened.error));
-    native_ = std::make_unique<Native>(Native{std::move(opened.port), milliseconds(timeout)});
+    // The port starts with the usual time-out; a transfer that asks for another sets it then.
+    native_ = std::make_unique<Native>(Native{std::move(opened.port), milliseconds(TCommCode::DefaultTimeout)});
     const HANDLE handle = native_->port.get();
 
     // The results of these three are not looked at: a driver that ignores the queue sizes or
