@@ -7,15 +7,6 @@
 #include <stdexcept>
 #include <windows.h>
 
-namespace {
-
-std::string deviceOf(std::uint16_t port)
-{
-    return "\\\\.\\COM" + std::to_string(port);
-}
-
-}  // namespace
-
 struct LineFarEnd::Native {
     FileHandle handle;
     std::string portUnderTest;
