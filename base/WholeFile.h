@@ -1,7 +1,8 @@
 #pragma once
 // Reading and replacing a small file as a whole: the settings file and the virtual board's
-// state and dump files. base/posix/ with plain POSIX calls, base/win32/ with the wide file
-// functions (a name outside the ANSI code page works there too).
+// state and dump files. Reading is the same on every system; replacing lives in base/posix/
+// with plain POSIX calls and in base/win32/ with the wide file functions (a name outside the
+// ANSI code page works there too).
 #include <optional>
 #include <string>
 

@@ -44,7 +44,7 @@ void TCommCode::Open(const std::string &devicePath, std::uint16_t speed, std::ui
 {
     Close();
     const DcbLineSettings line{speed, byteSize, parity, stopBits};
-    device_.open(devicePath, line, timeout());
+    device_.open(devicePath, line);
     line_ = LineClock(characterTime(line), OutputQueueBytes, ResumeQueueBytes);
 }
 
@@ -65,8 +65,11 @@ void TCommCode::WriteByte(std::uint8_t value)
         return;  // timed out: the byte is dropped, as a write time-out does
     // The device takes bytes far ahead of the line (a UART driver's buffer, a USB adapter):
     // the writer goes on only while the line clock says the queue has room.
-    const auto goOn = line_.characterQueued(LineClock::Clock::now());
-    if (goOn > LineClock::Clock::now())
+    // One reading of the clock per byte: a moment that has passed by the time of the wait is
+    // no harm, as sleepUntil returns at once then.
+    const auto now = LineClock::Clock::now();
+    const auto goOn = line_.characterQueued(now);
+    if (goOn > now)
         SerialDevice::sleepUntil(goOn);
 }
 

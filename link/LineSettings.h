@@ -11,8 +11,5 @@ struct DcbLineSettings {
     std::uint8_t stopBits;   // 0 one, 1 one and a half, 2 two
 };
 
-// Bits the line spends on one character: a start bit, the data, the parity bit, the stop bits.
-int frameBits(const DcbLineSettings &settings);
-
 // How long one character occupies the line; zero for a line without a speed.
 std::chrono::nanoseconds characterTime(const DcbLineSettings &settings);

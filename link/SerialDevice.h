@@ -1,7 +1,8 @@
 #pragma once
 // The part of a serial port that each operating system does its own way: opening the device
-// and setting its line up, one-byte transfers bounded by a time-out, and a precise wait. TCommCode builds the rest on it (port numbers, the settings
-// file's port map, the window's event hook, pacing by the line clock) the same way everywhere.
+// and setting its line up, one-byte transfers bounded by a time-out, and a precise wait.
+// TCommCode builds the rest on it (port numbers, the settings file's port map, the window's
+// event hook, pacing by the line clock) the same way everywhere.
 // link/posix/SerialDevice.cpp and link/win32/SerialDevice.cpp each implement it.
 #include "link/LineSettings.h"
 
@@ -22,7 +23,7 @@ public:
     // direction and sets the line up: raw 8-bit transfers, no flow control, the frame and speed
     // given. Raises ECom "Com Open Error", "Com GetState Error" or "Com SetState Error"; a
     // failure after the device was opened leaves it open.
-    void open(const std::string &name, const DcbLineSettings &line, std::chrono::milliseconds timeout);
+    void open(const std::string &name, const DcbLineSettings &line);
     void close();
     bool isOpen() const { return native_ != nullptr; }
 

@@ -25,7 +25,7 @@ std::string fullPath(const std::string &fileName)
 // Makes each missing folder on the way, from the top down; a failure shows in the write after.
 void makeFoldersFor(const std::string &fileName)
 {
-    const std::filesystem::path folder = std::filesystem::path(fullPath(fileName)).parent_path();
+    const std::filesystem::path folder = pathFromText(fullPath(fileName)).parent_path();
     std::filesystem::path made;
     for (const auto &part : folder) {
         made /= part;

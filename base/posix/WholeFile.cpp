@@ -28,29 +28,6 @@ bool syncFolderOf(const std::string &path)
     return handle.valid() && (::fsync(handle.get()) == 0 || errno == EINVAL);
 }
 
-}  // namespace
-
-std::optional<std::string> readWholeFile(const std::string &path)
-{
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid())
-        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return text;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-namespace {
-
 // Where a write to the path lands: a symbolic link is written through to its target (relative
 // targets count from the link's folder), so a settings file linked from elsewhere stays linked.
 std::string finalTarget(const std::string &path)

@@ -1,33 +1,14 @@
-// Reading and replacing a small file as a whole on Windows, through the wide file functions,
-// so that a name outside the ANSI code page works.
+// Replacing a small file as a whole on Windows, through the wide file functions, so that a
+// name outside the ANSI code page works.
 #include "base/WholeFile.h"
 
+#include "base/win32/FileHandle.h"
 #include "base/win32/WideText.h"
 
 #include <atomic>
 #include <windows.h>
 
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { close(); }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    // Closes now and tells whether the close succeeded.
-    bool close()
-    {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return handle == INVALID_HANDLE_VALUE || ::CloseHandle(handle);
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // A name no other writer uses at the same moment: this process's id and a counter.
 std::wstring temporaryNameFor(const std::wstring &path)
@@ -60,26 +41,6 @@ bool rewriteInPlace(const std::wstring &path, const std::string &text)
 }
 
 }  // namespace
-
-std::optional<std::string> readWholeFile(const std::string &path)
-{
-    FileHandle file(::CreateFileW(widened(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND ? std::optional<std::string>(std::string()) : std::nullopt;
-    }
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
-            return std::nullopt;
-        if (got == 0)
-            return text;
-        text.append(buffer, got);
-    }
-}
 
 bool replaceFileAtomically(const std::string &path, const std::string &text)
 {

@@ -57,7 +57,7 @@ SerialDevice::~SerialDevice()
     close();
 }
 
-void SerialDevice::open(const std::string &name, const DcbLineSettings &line, std::chrono::milliseconds)
+void SerialDevice::open(const std::string &name, const DcbLineSettings &line)
 {
     close();
     PortDeviceOpen device = openPortDevice(name);

@@ -1,8 +1,10 @@
-// A COM port judged on Windows the way the port opens it: CreateFileA with share mode 0, then
-// GetCommState. Windows tells no more about who holds a port than that it is in use.
+// A COM port judged on Windows the way the port opens it (link/win32/ComPort.h): opened for
+// itself alone, then asked for its line settings. Windows tells no more about who holds a port
+// than that it is in use.
 #include "link/PortDiagnosis.h"
 
 #include "base/win32/WideText.h"
+#include "link/win32/ComPort.h"
 
 #include <windows.h>
 
@@ -10,11 +12,9 @@ TPortDiagnosis DiagnosePort(const std::string &device, const std::optional<TSeri
 {
     using TState = TPortDiagnosis::TState;
     TPortDiagnosis diagnosis;
-    const HANDLE handle = ::CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = ::GetLastError();
-        switch (error) {
+    const ComPortOpen opened = openComPort(device);
+    if (!opened.port.valid()) {
+        switch (opened.error) {
         case ERROR_ACCESS_DENIED:  // what a COM port that another program holds answers
         case ERROR_SHARING_VIOLATION:
             diagnosis.state = TState::Busy;
@@ -26,12 +26,10 @@ TPortDiagnosis DiagnosePort(const std::string &device, const std::optional<TSeri
         default:
             diagnosis.state = TState::Unusable;
         }
-        diagnosis.error = systemErrorText(error);
+        diagnosis.error = systemErrorText(opened.error);
         return diagnosis;
     }
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    diagnosis.state = ::GetCommState(handle, &dcb) ? TState::Free : TState::NotSerial;
-    ::CloseHandle(handle);
+    DCB dcb;
+    diagnosis.state = readCommState(opened.port.get(), dcb) ? TState::Free : TState::NotSerial;
     return diagnosis;
 }

@@ -4,13 +4,14 @@
 
 #include "base/win32/WideText.h"
 #include "link/CommCode.h"
+#include "link/win32/ComPort.h"
 
 #include <cstddef>
 #include <cstring>
 #include <windows.h>
 
 struct SerialDevice::Native {
-    HANDLE handle;
+    FileHandle port;
     DWORD timeoutMs;  // what the port's time-outs were last set to
 };
 
@@ -54,8 +55,8 @@ DWORD milliseconds(std::chrono::milliseconds timeout)
     return static_cast<DWORD>(timeout.count());
 }
 
-// The time-outs were set when the port opened; a caller that has changed its time-out since
-// gets the port set anew, once.
+// The time-outs were set when the port opened; a transfer with another time-out gets the port
+// set anew, once.
 void keepTimeouts(HANDLE handle, DWORD &current, std::chrono::milliseconds wanted)
 {
     if (current == milliseconds(wanted))
@@ -73,16 +74,15 @@ SerialDevice::~SerialDevice()
     close();
 }
 
-void SerialDevice::open(const std::string &name, const DcbLineSettings &line, std::chrono::milliseconds timeout)
+void SerialDevice::open(const std::string &name, const DcbLineSettings &line)
 {
     close();
-    // Share mode 0: the port is held exclusively, so a second opener, in this program or
-    // another, is refused.
-    const HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        throw ECom("Com Open Error", systemErrorText(::GetLastError()));
-    native_ = std::make_unique<Native>(Native{handle, milliseconds(timeout)});
+    ComPortOpen opened = openComPort(name);
+    if (!opened.port.valid())
+        throw ECom("Com Open Error", systemErrorText(opened.error));
+    // The port starts with the usual time-out; a transfer that asks for another sets it then.
+    native_ = std::make_unique<Native>(Native{std::move(opened.port), milliseconds(TCommCode::DefaultTimeout)});
+    const HANDLE handle = native_->port.get();
 
     // The results of these three are not looked at: a driver that ignores the queue sizes or
     // the purge still gives a working port.
@@ -90,9 +90,8 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
     (void)::PurgeComm(handle, PurgeEverything);  // nothing that arrived before the open is ever read
     setTimeouts(handle, native_->timeoutMs);
 
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (!::GetCommState(handle, &dcb))
+    DCB dcb;
+    if (!readCommState(handle, dcb))
         throw ECom("Com GetState Error", systemErrorText(::GetLastError()));
     dcb.BaudRate = line.speed;
     dcb.ByteSize = line.byteSize;
@@ -105,26 +104,24 @@ void SerialDevice::open(const std::string &name, const DcbLineSettings &line, st
 
 void SerialDevice::close()
 {
-    if (native_)
-        (void)::CloseHandle(native_->handle);
-    native_.reset();
+    native_.reset();  // the port's handle closes with it
 }
 
 bool SerialDevice::writeByte(std::uint8_t value, std::chrono::milliseconds timeout)
 {
-    keepTimeouts(native_->handle, native_->timeoutMs, timeout);
+    keepTimeouts(native_->port.get(), native_->timeoutMs, timeout);
     DWORD written = 0;
-    if (!::WriteFile(native_->handle, &value, 1, &written, nullptr))
+    if (!::WriteFile(native_->port.get(), &value, 1, &written, nullptr))
         throw ECom("Com Write Error", systemErrorText(::GetLastError()));
     return written == 1;
 }
 
 std::optional<std::uint8_t> SerialDevice::readByte(std::chrono::milliseconds timeout)
 {
-    keepTimeouts(native_->handle, native_->timeoutMs, timeout);
+    keepTimeouts(native_->port.get(), native_->timeoutMs, timeout);
     std::uint8_t value = 0;
     DWORD got = 0;
-    if (!::ReadFile(native_->handle, &value, 1, &got, nullptr))
+    if (!::ReadFile(native_->port.get(), &value, 1, &got, nullptr))
         throw ECom("Com Read Error", systemErrorText(::GetLastError()));
     if (got != 1)
         return std::nullopt;  // the time-out passed with nothing received

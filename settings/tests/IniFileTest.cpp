@@ -1,9 +1,11 @@
 // Reading the settings file: how values become integers, and which line a lookup finds.
 #include "settings/IniFile.h"
+#include "base/PathText.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -92,6 +94,18 @@ TEST_F(IniReadTest, EveryReadSeesTheFileAsItIsNow)
     EXPECT_EQ(ini.ReadInteger("Settings", "Port", 1), 2);
     put("[Settings]\nPort=4\n");
     EXPECT_EQ(ini.ReadInteger("Settings", "Port", 1), 4);
+}
+
+// Windows keeps the settings under the user's own folder, whose name may lie outside the ANSI
+// code page; the folders made on the way must carry their real names, or the write misses them.
+TEST(IniFolderTest, MissingFoldersOutsideTheAnsiCodePageAreMadeUnderTheirOwnNames)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.path() / pathFromText("Ρυθμίσεις") / pathFromText("設定");
+    TIniFile ini(pathText(folder / "Tarn_XP.ini"), true);
+    ini.WriteString("Settings", "Port", "3");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(ini.ReadString("Settings", "Port", "default"), "3");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // application data.
 #include "settings/SettingsFolders.h"
 
+#include "base/win32/FileHandle.h"
+
 #include <string>
 #include <windows.h>
 // shlobj.h needs windows.h before it.
@@ -10,12 +12,10 @@
 
 namespace {
 
+// Whether the open succeeded; the handle is closed again at once.
 bool opened(HANDLE handle)
 {
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    ::CloseHandle(handle);
-    return true;
+    return FileHandle(handle).valid();
 }
 
 }  // namespace

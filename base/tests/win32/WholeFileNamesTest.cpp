@@ -2,6 +2,7 @@
 // one's own may have, and a read-only file, which refuses to be replaced.
 #include "base/PathText.h"
 #include "base/WholeFile.h"
+#include "base/tests/FolderNames.h"
 #include "tests/support/RunningUnderWine.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -30,10 +31,7 @@ TEST(WholeFileNamesTest, ReadAndReplaceUnderNamesOutsideTheAnsiCodePage)
     ASSERT_TRUE(replaceFileAtomically(path, "[Settings]\r\nPort=2\r\n"));
     EXPECT_EQ(readWholeFile(path), "[Settings]\r\nPort=2\r\n");
 
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(pathText(entry.path().filename()));
-    EXPECT_EQ(names, std::vector<std::string>{kFileName});
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{kFileName});
 }
 
 TEST(WholeFileNamesTest, ReadOnlyFileRefusesTheReplacementAndKeepsItsText)

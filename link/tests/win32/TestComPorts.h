@@ -4,6 +4,7 @@
 // runner (tests/windows/com_ports.py) sets them up; on a Windows PC, a virtual null-modem
 // driver (com0com, say) and a terminal program give the same.
 #include <cstdint>
+#include <string>
 
 namespace TestComPorts {
 
@@ -14,3 +15,10 @@ constexpr std::uint16_t Held = 7;
 constexpr char MissingDevice[] = "\\\\.\\COM200";
 
 }  // namespace TestComPorts
+
+// The Win32 device name of COM port `port`, written out here rather than taken from the code
+// under test.
+inline std::string deviceOf(std::uint16_t port)
+{
+    return "\\\\.\\COM" + std::to_string(port);
+}
