@@ -13,7 +13,6 @@
 #include "cli/PortReport.h"
 #include "cli/SerialTerminal.h"
 #include "download/DownloadFile.h"
-#include "download/PhasePort.h"
 #include "link/ByteTranscript.h"
 #include "link/CommCode.h"
 #include "settings/DownloadSettings.h"
@@ -88,11 +87,7 @@ int report(const TCliView &view, TDownloadOutcome outcome, const ByteTranscript 
         std::fprintf(stderr, "(--force sends it all the same)\n");
         return kExitFailed;
     }
-    std::fprintf(stderr, "%s\n", view.Message().c_str());
-    if (!view.Cause().empty())
-        std::fprintf(stderr, "  %s\n", view.Cause().c_str());
-    if (view.Message() == kCannotOpenPort)
-        std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
+    printFailure(view.Message(), view.Cause(), port);
     if (transcript)
         std::fprintf(stderr, "  the bytes on the line are in %s\n", transcript->path().c_str());
     return kExitFailed;

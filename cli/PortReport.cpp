@@ -1,5 +1,7 @@
 #include "cli/PortReport.h"
 
+#include "download/PhasePort.h"
+
 #include <cstdio>
 
 namespace {
@@ -196,4 +198,13 @@ std::string jsonString(const std::string &text)
         }
     }
     return quoted + "\"";
+}
+
+void printFailure(const std::string &message, const std::string &cause, const TPortChoice &port)
+{
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (!cause.empty())
+        std::fprintf(stderr, "  %s\n", cause.c_str());
+    if (message == kCannotOpenPort)
+        std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
 }

@@ -37,10 +37,7 @@ int runSerialTerminal(const TPortChoice &port, std::uint16_t baud, TerminalText:
         OpenPhasePort(comm, port, baud);
     } catch (const EDownload &failure) {
         // As a download says it: the message, what happened, and what stands in the way.
-        std::fprintf(stderr, "%s\n", failure.what());
-        if (failure.Cause())
-            std::fprintf(stderr, "  %s\n", failure.Cause()->Text().c_str());
-        std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
+        printFailure(failure.what(), failure.Cause() ? failure.Cause()->Text() : std::string(), port);
         return kExitPortFailed;
     }
     comm.Timeout = static_cast<int>(kReadSlice.count());
