@@ -1,6 +1,7 @@
 #include "cli/PortReport.h"
 
 #include "download/PhasePort.h"
+#include "settings/DownloadSettings.h"
 
 #include <cstdio>
 
@@ -165,7 +166,7 @@ std::string reportText(const TPortReport &report)
 {
     if (report.device.empty())
         return "no COM port chosen: choose COM1 to COM9 with --port, or with Port= in the settings file\n";
-    std::string heading = report.port ? "COM" + std::to_string(report.port) + "  " : "";
+    std::string heading = report.port ? TDownloadSettings::ComName(report.port) + "  " : "";
     heading += report.device + "  (" + report.source + ")";
     if (report.info) {
         heading += "  " + detailsText(*report.info);

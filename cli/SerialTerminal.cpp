@@ -5,6 +5,7 @@
 #include "download/EDownload.h"
 #include "download/PhasePort.h"
 #include "link/CommCode.h"
+#include "settings/DownloadSettings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,7 +25,7 @@ constexpr int kExitPortFailed = 1;
 std::string portName(const TPortChoice &port)
 {
     if (const auto *number = std::get_if<std::uint16_t>(&port))
-        return "COM" + std::to_string(*number);
+        return TDownloadSettings::ComName(*number);
     return std::get<std::string>(port);
 }
 
