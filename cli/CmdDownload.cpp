@@ -97,8 +97,7 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
 {
     const auto parsed = parseArgs(args);
     if (!parsed) {
-        std::fprintf(stderr, "usage: quillon-cli %s [--port P] [--config HH] [--yes] [--verify] [--force] "
-                             "[--log FILE] [--terminal] FILE\n", name);
+        std::fprintf(stderr, "usage: quillon-cli %s %s\n", name, kDownloadUsage);
         return kExitOtherError;
     }
     std::optional<TCliView> view;
