@@ -121,8 +121,8 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
         if (view)
             view->ShowArea(TDownloadArea::Controls);  // ends a progress bar cut short
         std::fprintf(stderr, "%s\n", failure.what());
-        if (const auto *port = dynamic_cast<const ECom *>(&failure); port && !port->SystemError().empty())
-            std::fprintf(stderr, "  %s\n", port->SystemError().c_str());
+        if (const auto *com = dynamic_cast<const ECom *>(&failure); com && !com->SystemError().empty())
+            std::fprintf(stderr, "  %s\n", com->SystemError().c_str());
         return kExitOtherError;
     }
     if (!parsed->terminal)
