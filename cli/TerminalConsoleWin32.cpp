@@ -76,7 +76,7 @@ struct TerminalConsole::State {
     std::shared_ptr<PipedInput> piped;  // standard input is a pipe or a file
 };
 
-TerminalConsole::TerminalConsole() : state_(new State)
+TerminalConsole::TerminalConsole() : state_(std::make_unique<State>())
 {
     quitRequested = false;
     ::SetConsoleCtrlHandler(noteQuit, TRUE);
@@ -96,7 +96,6 @@ TerminalConsole::~TerminalConsole()
     if (console_)
         ::SetConsoleMode(state_->input, state_->savedMode);
     ::SetConsoleCtrlHandler(noteQuit, FALSE);
-    delete state_;
 }
 
 TerminalConsole::Input TerminalConsole::poll(std::chrono::milliseconds wait)
