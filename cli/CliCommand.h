@@ -13,6 +13,12 @@ struct CliCommand {
     int (*run)(const CliArguments &args);  // returns the process exit code
 };
 
+// The arguments of download and burn, and of terminal, as the help and each command's own
+// complaint about its arguments show them.
+inline constexpr char kDownloadUsage[] =
+    "[--port P] [--config HH] [--yes] [--verify] [--force] [--log FILE] [--terminal] FILE";
+inline constexpr char kTerminalUsage[] = "[--port P] [--baud N] [--hex]";
+
 int runRamDownload(const CliArguments &args);  // CmdDownload.cpp
 int runBurn(const CliArguments &args);         // CmdDownload.cpp
 int runCheck(const CliArguments &args);        // CmdCheck.cpp

@@ -13,7 +13,6 @@
 #include "cli/PortReport.h"
 #include "cli/SerialTerminal.h"
 #include "download/DownloadFile.h"
-#include "download/PhasePort.h"
 #include "link/ByteTranscript.h"
 #include "link/CommCode.h"
 #include "settings/DownloadSettings.h"
@@ -88,11 +87,7 @@ int report(const TCliView &view, TDownloadOutcome outcome, const ByteTranscript 
         std::fprintf(stderr, "(--force sends it all the same)\n");
         return kExitFailed;
     }
-    std::fprintf(stderr, "%s\n", view.Message().c_str());
-    if (!view.Cause().empty())
-        std::fprintf(stderr, "  %s\n", view.Cause().c_str());
-    if (view.Message() == kCannotOpenPort)
-        std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
+    printFailure(view.Message(), view.Cause(), port);
     if (transcript)
         std::fprintf(stderr, "  the bytes on the line are in %s\n", transcript->path().c_str());
     return kExitFailed;
@@ -102,8 +97,7 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
 {
     const auto parsed = parseArgs(args);
     if (!parsed) {
-        std::fprintf(stderr, "usage: quillon-cli %s [--port P] [--config HH] [--yes] [--verify] [--force] "
-                             "[--log FILE] [--terminal] FILE\n", name);
+        std::fprintf(stderr, "usage: quillon-cli %s %s\n", name, kDownloadUsage);
         return kExitOtherError;
     }
     std::optional<TCliView> view;
@@ -127,8 +121,8 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
         if (view)
             view->ShowArea(TDownloadArea::Controls);  // ends a progress bar cut short
         std::fprintf(stderr, "%s\n", failure.what());
-        if (const auto *port = dynamic_cast<const ECom *>(&failure); port && !port->SystemError().empty())
-            std::fprintf(stderr, "  %s\n", port->SystemError().c_str());
+        if (const auto *com = dynamic_cast<const ECom *>(&failure); com && !com->SystemError().empty())
+            std::fprintf(stderr, "  %s\n", com->SystemError().c_str());
         return kExitOtherError;
     }
     if (!parsed->terminal)

@@ -60,7 +60,7 @@ int runTerminal(const CliArguments &args)
 {
     const auto parsed = parseArgs(args);
     if (!parsed) {
-        std::fprintf(stderr, "usage: quillon-cli terminal [--port P] [--baud N] [--hex]\n");
+        std::fprintf(stderr, "usage: quillon-cli terminal %s\n", kTerminalUsage);
         return kExitBadArguments;
     }
     const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());

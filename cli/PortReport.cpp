@@ -1,5 +1,8 @@
 #include "cli/PortReport.h"
 
+#include "download/PhasePort.h"
+#include "settings/DownloadSettings.h"
+
 #include <cstdio>
 
 namespace {
@@ -163,7 +166,7 @@ std::string reportText(const TPortReport &report)
 {
     if (report.device.empty())
         return "no COM port chosen: choose COM1 to COM9 with --port, or with Port= in the settings file\n";
-    std::string heading = report.port ? "COM" + std::to_string(report.port) + "  " : "";
+    std::string heading = report.port ? TDownloadSettings::ComName(report.port) + "  " : "";
     heading += report.device + "  (" + report.source + ")";
     if (report.info) {
         heading += "  " + detailsText(*report.info);
@@ -196,4 +199,13 @@ std::string jsonString(const std::string &text)
         }
     }
     return quoted + "\"";
+}
+
+void printFailure(const std::string &message, const std::string &cause, const TPortChoice &port)
+{
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (!cause.empty())
+        std::fprintf(stderr, "  %s\n", cause.c_str());
+    if (message == kCannotOpenPort)
+        std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
 }

@@ -29,3 +29,7 @@ std::string reportText(const TPortReport &report);
 std::string reportJson(const TPortReport &report);
 // A JSON string, quoted, with every character that needs it escaped.
 std::string jsonString(const std::string &text);
+
+// A failure on stderr: the message, what lay under it (when known) indented, and for a port that
+// would not open, what stands in the way of `port` and what to do about it.
+void printFailure(const std::string &message, const std::string &cause, const TPortChoice &port);

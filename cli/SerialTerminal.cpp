@@ -5,10 +5,10 @@
 #include "download/EDownload.h"
 #include "download/PhasePort.h"
 #include "link/CommCode.h"
+#include "settings/DownloadSettings.h"
 
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <string>
 
 namespace {
@@ -24,7 +24,7 @@ constexpr int kExitPortFailed = 1;
 std::string portName(const TPortChoice &port)
 {
     if (const auto *number = std::get_if<std::uint16_t>(&port))
-        return "COM" + std::to_string(*number);
+        return TDownloadSettings::ComName(*number);
     return std::get<std::string>(port);
 }
 
@@ -37,10 +37,7 @@ int runSerialTerminal(const TPortChoice &port, std::uint16_t baud, TerminalText:
         OpenPhasePort(comm, port, baud);
     } catch (const EDownload &failure) {
         // As a download says it: the message, what happened, and what stands in the way.
-        std::fprintf(stderr, "%s\n", failure.what());
-        if (failure.Cause())
-            std::fprintf(stderr, "  %s\n", failure.Cause()->Text().c_str());
-        std::fprintf(stderr, "%s", reportText(reportOn(TPortMap::Current(), port)).c_str());
+        printFailure(failure.what(), failure.Cause() ? failure.Cause()->Text() : std::string(), port);
         return kExitPortFailed;
     }
     comm.Timeout = static_cast<int>(kReadSlice.count());

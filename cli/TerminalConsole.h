@@ -6,6 +6,7 @@
 // come as they are, and the byte 0x1D (Ctrl-]) quits too. The end of a piped input ends the
 // sending, not the terminal; SIGINT, SIGTERM and SIGHUP end it as Ctrl-] does.
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,5 @@ private:
     bool console_ = false;  // standard input is a console, its keyboard raw for now
     std::string line_;      // what the user has typed since the last line end
     struct State;           // what the system's own file keeps (TerminalConsolePosix.cpp, ...Win32.cpp)
-    State *state_;
+    std::unique_ptr<State> state_;
 };

@@ -26,7 +26,7 @@ struct TerminalConsole::State {
     struct sigaction savedActions[std::size(kSignals)]{};
 };
 
-TerminalConsole::TerminalConsole() : state_(new State)
+TerminalConsole::TerminalConsole() : state_(std::make_unique<State>())
 {
     quitSignalled = 0;
     struct sigaction action {};
@@ -51,7 +51,6 @@ TerminalConsole::~TerminalConsole()
         tcsetattr(STDIN_FILENO, TCSANOW, &state_->saved);
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         sigaction(kSignals[i], &state_->savedActions[i], nullptr);
-    delete state_;
 }
 
 TerminalConsole::Input TerminalConsole::poll(std::chrono::milliseconds wait)

@@ -1,9 +1,9 @@
 // TerminalConsole on Windows. On a console the keyboard goes raw through the console's own
 // modes (no line input, no echo, Ctrl-C as a key rather than a signal) and is read as key
-// records with ReadConsoleInputW, the typed text turned into UTF-8, which the console also
-// shows for the terminal's life. A pipe or a file is read by a thread of its own. Ctrl-Break,
-// and Ctrl-C where the console still processes it, end the terminal as Ctrl-] does; so do
-// closing the console window, logging off and shutting down.
+// records with ReadConsoleInputW, the typed text turned into UTF-8, which the console shows
+// since quillon-cli began (showUtf8OnConsole). A pipe or a file is read by a thread of its own.
+// Ctrl-Break, and Ctrl-C where the console still processes it, end the terminal as Ctrl-] does;
+// so do closing the console window, logging off and shutting down.
 #include "cli/TerminalConsole.h"
 
 #include "base/win32/WideText.h"
@@ -73,11 +73,10 @@ void readToTheEnd(HANDLE input, std::shared_ptr<PipedInput> piped)
 struct TerminalConsole::State {
     HANDLE input = nullptr;
     DWORD savedMode = 0;
-    UINT savedOutputCodePage = 0;  // 0: there is no console to show text on
     std::shared_ptr<PipedInput> piped;  // standard input is a pipe or a file
 };
 
-TerminalConsole::TerminalConsole() : state_(new State)
+TerminalConsole::TerminalConsole() : state_(std::make_unique<State>())
 {
     quitRequested = false;
     ::SetConsoleCtrlHandler(noteQuit, TRUE);
@@ -90,19 +89,13 @@ TerminalConsole::TerminalConsole() : state_(new State)
         state_->piped = std::make_shared<PipedInput>();
         std::thread(readToTheEnd, state_->input, state_->piped).detach();
     }
-    state_->savedOutputCodePage = ::GetConsoleOutputCP();
-    if (state_->savedOutputCodePage != 0)
-        ::SetConsoleOutputCP(CP_UTF8);
 }
 
 TerminalConsole::~TerminalConsole()
 {
     if (console_)
         ::SetConsoleMode(state_->input, state_->savedMode);
-    if (state_->savedOutputCodePage != 0)
-        ::SetConsoleOutputCP(state_->savedOutputCodePage);
     ::SetConsoleCtrlHandler(noteQuit, FALSE);
-    delete state_;
 }
 
 TerminalConsole::Input TerminalConsole::poll(std::chrono::milliseconds wait)

@@ -12,20 +12,18 @@ namespace {
 
 // Every subcommand, in the order the help lists them: by name.
 constexpr std::array kCommands{
-    CliCommand{"burn", "[--port P] [--config HH] [--yes] [--verify] [--force] [--log FILE] [--terminal] FILE",
-               "write an S19 program into the MC68HC11's EEPROM", &runBurn},
+    CliCommand{"burn", kDownloadUsage, "write an S19 program into the MC68HC11's EEPROM", &runBurn},
     CliCommand{"check", "[--burn] FILE", "show where each block of an S19 file lands on the board, and any problem",
                &runCheck},
     CliCommand{"config", "HH", "say what each bit of a CONFIG value does", &runConfig},
-    CliCommand{"download", "[--port P] [--config HH] [--yes] [--verify] [--force] [--log FILE] [--terminal] FILE",
-               "write an S19 program into the board's RAM", &runRamDownload},
+    CliCommand{"download", kDownloadUsage, "write an S19 program into the board's RAM", &runRamDownload},
     CliCommand{"load", "[--why] FILE", "read an S-record file and show the memory image it gives", &runLoad},
     CliCommand{"monitor", "", "write the board monitor's 256 bytes to standard output", &runMonitor},
     CliCommand{"ports", "[--json]",
                "list COM1 to COM9: the device each stands for, what it is, and whether a download could open it",
                &runPorts},
-    CliCommand{"terminal", "[--port P] [--baud N] [--hex]",
-               "show what the board sends and send it what you type; Ctrl-] quits", &runTerminal},
+    CliCommand{"terminal", kTerminalUsage, "show what the board sends and send it what you type; Ctrl-] quits",
+               &runTerminal},
 };
 static_assert(std::ranges::is_sorted(kCommands, {}, [](const CliCommand &c) { return std::string_view(c.name); }));
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-// Replies looked at for the wanted CONFIG value before giving up on it.
-constexpr int kConfigReplyReads = 6;
 // A board that keeps talking is not waited out for ever; the CONFIG check then judges it.
 constexpr int kMostStaleBytesDropped = 8;
 

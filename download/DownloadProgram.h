@@ -8,6 +8,8 @@
 
 // A short pause after a CONFIG frame before its reply is read; the reads wait for it anyway.
 inline constexpr std::chrono::milliseconds kConfigReplyWait{1};
+// Replies looked at for the wanted CONFIG value before giving up on it.
+inline constexpr int kConfigReplyReads = 6;
 
 // Opens the selected port at 9600 baud, makes sure CONFIG holds the wanted value (programming
 // it when it does not), sends every run of loaded addresses as one block (into EEPROM with

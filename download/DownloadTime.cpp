@@ -3,6 +3,8 @@
 #include "download/DownloadProgram.h"
 #include "download/NextBlock.h"
 #include "download/PhasePort.h"
+#include "link/CommCode.h"
+#include "link/monitor/MonitorCode.h"
 
 namespace {
 
@@ -11,11 +13,11 @@ using Seconds = TDownloadTime::Seconds;
 constexpr double kCharacterBits = 10;  // start, 8 data, stop
 constexpr Seconds kBootstrapCharacter{kCharacterBits / kBootstrapBaud};
 constexpr Seconds kMonitorCharacter{kCharacterBits / kMonitorBaud};
-constexpr int kBootstrapCharacters = 257;  // the start byte and the monitor
+constexpr int kBootstrapCharacters = 1 + static_cast<int>(MonitorCode.size());  // the start byte and the monitor
 // The line stays quiet one read time-out (200 ms) before the first command, covering the
 // monitor's clearing of the external RAM; then the CONFIG read: three characters, a 1 ms
 // pause and one back.
-constexpr Seconds kQuietWait{0.200};
+constexpr Seconds kQuietWait = TCommCode::DefaultTimeout;
 constexpr int kReadFrame = 3;
 constexpr int kBlockHeader = 5;
 

@@ -1,6 +1,8 @@
 #pragma once
 // How long a download takes, worked out from the line's rates before a byte is sent.
+#include "download/DownloadProgram.h"
 #include "image/Mem64k.h"
+#include "link/CommCode.h"
 
 #include <chrono>
 
@@ -21,10 +23,11 @@ struct TDownloadTime {
 // the burn's whole pace; the line's character each way goes on in the shadow of the delays.
 inline constexpr std::chrono::duration<double> BurnPace{0.02108};
 
-// When the board's CONFIG differs from the wanted value: five more replies waited for in vain
-// (200 ms each, the reads before the programming give the board every chance), one dropped
-// read, and the programming frame with its echo.
-inline constexpr std::chrono::duration<double> ConfigProgrammingTime{6 * 0.200 + 0.028};
+// When the board's CONFIG differs from the wanted value: the replies after the first waited for
+// in vain (the reads before the programming give the board every chance) and one dropped read,
+// as many read time-outs as the replies looked at; then the programming frame with its echo.
+inline constexpr std::chrono::duration<double> ConfigProgrammingTime =
+    kConfigReplyReads * std::chrono::duration<double>(TCommCode::DefaultTimeout) + std::chrono::duration<double>(0.028);
 
 // Not counting the programming of CONFIG, which only the board's answer decides.
 TDownloadTime EstimateDownloadTime(const T64k &mem, bool burn, bool verify);

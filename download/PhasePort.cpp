@@ -1,6 +1,7 @@
 #include "download/PhasePort.h"
 
 #include "download/EDownload.h"
+#include "settings/DownloadSettings.h"
 
 namespace {
 constexpr std::uint8_t kByteSize = 8;
@@ -11,7 +12,7 @@ struct TPortText {
     std::string operator()(std::uint16_t number) const
     {
         const std::string device = TCommCode::DevicePathFor(number);
-        return "COM" + std::to_string(number) + " (" + (device.empty() ? "no port selected" : device) + ")";
+        return TDownloadSettings::ComName(number) + " (" + (device.empty() ? "no port selected" : device) + ")";
     }
     std::string operator()(const std::string &device) const { return device; }
 };

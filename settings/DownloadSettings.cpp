@@ -2,22 +2,13 @@
 
 #include "base/RangeCheck.h"
 
-namespace {
-
-std::string comName(std::uint16_t port)
-{
-    return "COM" + std::to_string(port);
-}
-
-}  // namespace
-
 TDownloadSettings TDownloadSettings::Load(const TIniFile &ini)
 {
     TDownloadSettings settings;
     settings.Port = ini.ReadInteger(kSection, kPortKey, kDefaultPort);
     settings.ConfigReg = ini.ReadInteger(kSection, kConfigRegKey, kDefaultConfigReg);
     for (std::uint16_t port = 1; port <= kLastComPort; ++port)
-        settings.ComDevices[port - 1] = ini.ReadString(kPortsSection, comName(port), "");
+        settings.ComDevices[port - 1] = ini.ReadString(kPortsSection, ComName(port), "");
     return settings;
 }
 
@@ -25,6 +16,11 @@ void TDownloadSettings::Save(TIniFile &ini) const
 {
     ini.WriteInteger(kSection, kPortKey, Port);
     ini.WriteInteger(kSection, kConfigRegKey, ConfigReg);
+}
+
+std::string TDownloadSettings::ComName(std::uint16_t port)
+{
+    return "COM" + std::to_string(port);
 }
 
 std::uint8_t TDownloadSettings::CheckedConfigReg() const

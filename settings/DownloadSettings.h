@@ -42,4 +42,6 @@ struct TDownloadSettings {
     std::uint16_t ComPort() const;
 
     static bool IsComPort(int number) { return number >= 1 && number <= kLastComPort; }
+    // "COM" and the number: the port's name as the user knows it and as the COM map keys it.
+    static std::string ComName(std::uint16_t port);
 };

@@ -1,3 +1,4 @@
+#include "base/FileDescriptor.h"
 #include "base/OpenForReading.h"
 #include "image/S19Reader.h"
 #include "tests/support/ScratchFolder.h"
@@ -87,10 +88,8 @@ TEST_F(S19LoadTest, FailedFirstReadLeavesAsTheIoErrorNamingTheFile)
 {
     // Opening a directory succeeds on POSIX systems; reading it fails. Windows refuses the
     // open itself, a failure the test above covers.
-    const int folder = openForReading(folder_.path().string());
-    if (folder < 0)
+    if (!FileDescriptor(openForReading(folder_.path().string())).valid())
         GTEST_SKIP() << "this system does not open a folder for reading";
-    ::close(folder);
     try {
         S19Load(*mem_, folder_.path().string());
         FAIL() << "read a directory";
