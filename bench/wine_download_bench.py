@@ -21,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "windows"))
 from virtual_board import VirtualBoard, write_s19  # noqa: E402
-from com_ports import wire  # noqa: E402
+from com_ports import com_link, wine_command, wire  # noqa: E402
 
 CONFIG = "0F"
 # Into external RAM from 0xC000 to the top, as DownloadBench.cpp sends it: above the EEPROM,
@@ -107,14 +107,13 @@ def line_span(trace):
 def run_once(args, work, image):
     wine_dir = os.path.abspath(os.path.join(args.windows_build, "wine"))
     trace, dump = os.path.join(work, "trace.txt"), os.path.join(work, "dump.json")
-    link = os.path.join(wine_dir, "com1.tty")
+    link = com_link(wine_dir, 1)
     with VirtualBoard(os.path.join(args.build, "board/quillon-board"), link, dump, config=CONFIG,
                       extra=["--trace", trace]) as board:
         board_zero = time.monotonic()  # the board's clock started just before it named its device
         started = time.monotonic()
-        program = subprocess.Popen([os.path.join(HERE, "..", "tests", "windows", "wine.sh"), wine_dir,
-                                    os.path.join(args.windows_build, "cli", "quillon-cli.exe"), "download",
-                                    "--port", "1", "--config", CONFIG, "--yes", image],
+        program = subprocess.Popen(wine_command(wine_dir, os.path.join(args.windows_build, "cli", "quillon-cli.exe"), "download",
+                                                 "--port", "1", "--config", CONFIG, "--yes", image),
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         sampler = CpuSampler(program.pid, os.path.join(wine_dir, "prefix"))
         sampler.start()
