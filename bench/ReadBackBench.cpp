@@ -9,6 +9,7 @@
 #include "download/DownloadMonitor.h"
 #include "download/DownloadProgram.h"
 #include "download/EDownload.h"
+#include "download/PhasePort.h"
 #include "link/ByteTranscript.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-constexpr Seconds kMonitorCharacter{10.0 / 9600};
+constexpr Seconds kMonitorCharacter{10.0 / kMonitorBaud};  // start, 8 data, stop
 constexpr int kReadFrame = 3;
 
 // From the read-back's first byte out to its last byte in, in the transcript's microseconds.
