@@ -16,6 +16,7 @@
 #include "download/DownloadMonitor.h"
 #include "download/DownloadProgram.h"
 #include "download/EDownload.h"
+#include "download/PhasePort.h"
 #include "examples/ExamplePrograms.h"
 #include "image/S19Reader.h"
 
@@ -29,10 +30,9 @@ namespace {
 using Seconds = std::chrono::duration<double>;
 
 constexpr double kCharacterBits = 10;  // start, 8 data, stop
-constexpr Seconds kBootstrapCharacter{kCharacterBits / 1200};
-constexpr Seconds kMonitorCharacter{kCharacterBits / 9600};
+constexpr Seconds kBootstrapCharacter{kCharacterBits / kBootstrapBaud};
+constexpr Seconds kMonitorCharacter{kCharacterBits / kMonitorBaud};
 constexpr Seconds kQuietWait{0.200};
-constexpr Seconds kConfigPause{0.001};
 constexpr Seconds kBurnDelays{2 * 0.0105};
 constexpr int kUploadCharacters = 257;
 constexpr int kConfigReadCharacters = 4;  // three out, one back
@@ -47,7 +47,7 @@ Seconds protocolMinimum(const T64k &mem, bool burn)
         if (mem.Used[a] && !mem.Used[a - 1])
             ++frames;
     const int data = mem.UsedCount() - (mem.Used[0] ? 1 : 0);
-    Seconds minimum = kUploadCharacters * kBootstrapCharacter + kQuietWait + kConfigPause;
+    Seconds minimum = kUploadCharacters * kBootstrapCharacter + kQuietWait + kConfigReplyWait;
     minimum += (2 * kConfigReadCharacters + frames * kFrameHeader + data) * kMonitorCharacter;
     if (burn)
         minimum += data * (kMonitorCharacter + kBurnDelays);

@@ -9,21 +9,21 @@
 #include "download/DownloadMonitor.h"
 #include "download/DownloadProgram.h"
 #include "download/EDownload.h"
+#include "download/PhasePort.h"
 #include "link/ByteTranscript.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-constexpr Seconds kMonitorCharacter{10.0 / 9600};
+constexpr Seconds kMonitorCharacter{10.0 / kMonitorBaud};  // start, 8 data, stop
 constexpr int kReadFrame = 3;
 
 // From the read-back's first byte out to its last byte in, in the transcript's microseconds.
@@ -50,19 +50,17 @@ void measure(const char *name, const T64k &mem, bool burn, int latencyMs)
 {
     const auto board = startBenchBoard(latencyMs);
     TBenchView view(board->devicePath(), kBenchConfig);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("read_back_bench." + std::to_string(::getpid()))).string();
+    const ScratchFolder scratch;
+    const std::string path = scratch.file("transcript");
     try {
         ByteTranscript transcript(path);
         DownloadMonitor(view, &transcript);
         DownloadProgram(view, mem, TDownloadOptions{burn, true, &transcript});
     } catch (const EDownload &failure) {
         std::printf("%-28s %2d ms  failed: %s\n", name, latencyMs, failure.what());
-        std::filesystem::remove(path);
         return;
     }
     const Seconds span = readBackSpan(path);
-    std::filesystem::remove(path);
     const int bytes = mem.UsedCount();
     const Seconds minimum = bytes * kReadFrame * kMonitorCharacter;
     std::printf("%-28s %2d ms  %6d bytes read back  %7.3f s  minimum %7.3f s  read-back/minimum %.4f\n", name,

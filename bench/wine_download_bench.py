@@ -20,8 +20,8 @@ import argparse, os, subprocess, sys, tempfile, threading, time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "windows"))
-from virtual_board import VirtualBoard  # noqa: E402
-from com_ports import wire  # noqa: E402
+from virtual_board import VirtualBoard, write_s19  # noqa: E402
+from com_ports import com_link, wine_command, wire  # noqa: E402
 
 CONFIG = "0F"
 # Into external RAM from 0xC000 to the top, as DownloadBench.cpp sends it: above the EEPROM,
@@ -36,14 +36,9 @@ TICK = os.sysconf("SC_CLK_TCK")
 MINIMUM = 257 * 10 / 1200 + 0.200 + 0.001 + (2 * 4 + 5 + SIZE) * 10 / 9600
 
 
-def write_image(path):
-    """16 KiB at 0xC000 in S1 records of 32 bytes, the pattern DownloadBench.cpp uses."""
-    with open(path, "w") as f:
-        for address in range(BASE, BASE + SIZE, 32):
-            data = bytes((a * 13 + 7) & 0xFF for a in range(address, address + 32))
-            body = bytes([len(data) + 3, address >> 8, address & 0xFF]) + data
-            f.write("S1" + body.hex().upper() + f"{(~sum(body)) & 0xFF:02X}\n")
-        f.write("S9030000FC\n")
+def bench_image():
+    """16 KiB at 0xC000, the pattern DownloadBench.cpp uses."""
+    return {a: (a * 13 + 7) & 0xFF for a in range(BASE, BASE + SIZE)}
 
 
 def cpu_seconds(pid):
@@ -112,14 +107,13 @@ def line_span(trace):
 def run_once(args, work, image):
     wine_dir = os.path.abspath(os.path.join(args.windows_build, "wine"))
     trace, dump = os.path.join(work, "trace.txt"), os.path.join(work, "dump.json")
-    link = os.path.join(wine_dir, "com1.tty")
+    link = com_link(wine_dir, 1)
     with VirtualBoard(os.path.join(args.build, "board/quillon-board"), link, dump, config=CONFIG,
                       extra=["--trace", trace]) as board:
         board_zero = time.monotonic()  # the board's clock started just before it named its device
         started = time.monotonic()
-        program = subprocess.Popen([os.path.join(HERE, "..", "tests", "windows", "wine.sh"), wine_dir,
-                                    os.path.join(args.windows_build, "cli", "quillon-cli.exe"), "download",
-                                    "--port", "1", "--config", CONFIG, "--yes", image],
+        program = subprocess.Popen(wine_command(wine_dir, os.path.join(args.windows_build, "cli", "quillon-cli.exe"), "download",
+                                                 "--port", "1", "--config", CONFIG, "--yes", image),
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         sampler = CpuSampler(program.pid, os.path.join(wine_dir, "prefix"))
         sampler.start()
@@ -149,7 +143,7 @@ def main():
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="quillon-wine-bench-")
     image = os.path.join(work, "ram16k.s19")
-    write_image(image)
+    write_s19(image, bench_image())
     ok = all([run_once(args, work, image) for _ in range(args.runs)])
     return 0 if ok else 1
 

@@ -12,6 +12,17 @@ find_program(M68HC11_OBJDUMP m68hc11-objdump REQUIRED)
 # product assembles, so that the product never reaches into board/ for them.
 set(HC11_REGISTER_MAP ${PROJECT_SOURCE_DIR}/link/monitor/RegisterMap.inc)
 
+# hc11_linker_script(<out> <origin> <length> <vectors>)
+# Writes the linker script <out> for one program in <length> bytes of memory from <origin>,
+# with its interrupt vectors from <vectors>, the lowest vector's address, up to 0xFFFF.
+set(HC11_LINKER_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/Hc11Program.ld.in)
+function(hc11_linker_script out origin length vectors)
+  set(ORIGIN ${origin})
+  set(LENGTH ${length})
+  set(VECTORS ${vectors})
+  configure_file(${HC11_LINKER_TEMPLATE} ${out} @ONLY)
+endfunction()
+
 # hc11_program(<name> SOURCE <file.s> SCRIPT <linker script> [INCLUDES <file>...]
 #              [BINARY_ARGS <objcopy args>...])
 # Produces ${CMAKE_CURRENT_BINARY_DIR}/<name>.elf, .s19, .bin and .sym (the symbol table, for

@@ -12,12 +12,7 @@ start and the end.
 import argparse, os, random, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from virtual_board import VirtualBoard, mismatch  # noqa: E402
-
-def srec_line(address, data):
-    body = bytes([len(data) + 3, address >> 8, address & 0xFF]) + bytes(data)
-    checksum = (~sum(body)) & 0xFF
-    return "S1" + body.hex().upper() + f"{checksum:02X}\n"
+from virtual_board import VirtualBoard, mismatch, write_s19  # noqa: E402
 
 def random_image(rng, burn):
     # RAM images stay clear of 0xB600-0xB7FF, where the EEPROM lies over the external RAM.
@@ -29,20 +24,6 @@ def random_image(rng, burn):
         for a in range(start, start + length):
             image[a] = rng.randrange(256)
     return image
-
-def write_s19(path, image):
-    with open(path, "w") as f:
-        addresses = sorted(image)
-        i = 0
-        while i < len(addresses):
-            start = addresses[i]
-            chunk = [image[start]]
-            while i + len(chunk) < len(addresses) and len(chunk) < 32 \
-                    and addresses[i + len(chunk)] == start + len(chunk):
-                chunk.append(image[start + len(chunk)])
-            f.write(srec_line(start, chunk))
-            i += len(chunk)
-        f.write("S9030000FC\n")
 
 def rss_kib(pid):
     with open(f"/proc/{pid}/status") as f:

@@ -17,7 +17,7 @@ else
 fi
 
 # The Wine sessions end with the leg, whatever the outcome.
-trap 'for prefix in build-windows/wine/prefix build-windows/wine-window/prefix; do
+trap 'for prefix in build-windows/wine*/prefix; do
         WINEPREFIX=$PWD/$prefix wineserver -k 2>/dev/null || true
       done' EXIT
 ctest --test-dir build-windows --output-on-failure -j2 --timeout 600

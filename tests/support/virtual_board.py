@@ -67,6 +67,30 @@ def image_from_s19(path):
     return image
 
 
+def srec_line(address, data):
+    """One S1 record loading data at address."""
+    body = bytes([len(data) + 3, address >> 8, address & 0xFF]) + bytes(data)
+    checksum = (~sum(body)) & 0xFF
+    return "S1" + body.hex().upper() + f"{checksum:02X}\n"
+
+
+def write_s19(path, image):
+    """The image as an S-record file: each run of addresses in S1 records of up to 32 bytes,
+    then an S9 end record."""
+    with open(path, "w") as f:
+        addresses = sorted(image)
+        i = 0
+        while i < len(addresses):
+            start = addresses[i]
+            chunk = [image[start]]
+            while i + len(chunk) < len(addresses) and len(chunk) < 32 \
+                    and addresses[i + len(chunk)] == start + len(chunk):
+                chunk.append(image[start + len(chunk)])
+            f.write(srec_line(start, chunk))
+            i += len(chunk)
+        f.write("S9030000FC\n")
+
+
 def mismatch(memory, image, burn):
     """Where the board's memory differs from the image after a download, or None. After a RAM
     download every external RAM byte outside the image must be zero (the monitor clears it)."""

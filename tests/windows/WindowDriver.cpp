@@ -74,34 +74,40 @@ std::vector<HWND> visibleWindowsOf(DWORD process)
     return found;
 }
 
-// Waits for a visible top-level window of the process with the caption, watching the main
-// window's client height meanwhile.
-std::optional<HWND> awaitWindow(DWORD process, const std::wstring &caption, const std::function<void()> &meanwhile = {},
-                                std::chrono::seconds patience = kPatience)
+// Waits for a visible top-level window of the process that `wanted` picks, calling `meanwhile`
+// between looks.
+std::optional<HWND> awaitWindowWhere(DWORD process, const std::function<bool(HWND)> &wanted,
+                                     const std::function<void()> &meanwhile = {},
+                                     std::chrono::seconds patience = kPatience)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
         for (HWND window : visibleWindowsOf(process))
-            if (textOf(window) == caption)
+            if (wanted(window))
                 return window;
         if (meanwhile)
             meanwhile();
         std::this_thread::sleep_for(20ms);
     }
-    std::printf("     no window \"%ls\" came\n", caption.c_str());
     return std::nullopt;
 }
 
+// Waits for a window of the process with the caption, watching the main window's client height
+// meanwhile.
+std::optional<HWND> awaitWindow(DWORD process, const std::wstring &caption, const std::function<void()> &meanwhile = {},
+                                std::chrono::seconds patience = kPatience)
+{
+    const auto window =
+        awaitWindowWhere(process, [&](HWND candidate) { return textOf(candidate) == caption; }, meanwhile, patience);
+    if (!window)
+        std::printf("     no window \"%ls\" came\n", caption.c_str());
+    return window;
+}
+
+// Waits for a dialog box of the process: the window class the system gives every dialog.
 std::optional<HWND> awaitDialog(DWORD process)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (HWND window : visibleWindowsOf(process))
-            if (classOf(window) == L"#32770")
-                return window;
-        std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
+    return awaitWindowWhere(process, [](HWND candidate) { return classOf(candidate) == L"#32770"; });
 }
 
 void pressKey(HWND window, WORD key)

@@ -17,6 +17,11 @@ def com_link(wine_dir, number):
     return os.path.join(wine_dir, f"com{number}.tty")
 
 
+def wine_command(wine_dir, program, *arguments):
+    """The command that runs a Windows program with its arguments in the prefix of wine.sh."""
+    return [os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine.sh"), wine_dir, program, *arguments]
+
+
 def wire(wine_dir, number, device):
     """Makes COM<number> the device; None leaves nothing behind the port."""
     link = com_link(wine_dir, number)

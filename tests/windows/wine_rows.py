@@ -15,9 +15,8 @@ import argparse, os, shutil, subprocess, sys, time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from virtual_board import VirtualBoard, image_from_s19, mismatch  # noqa: E402
-from com_ports import PortHolder, run_rows_on_com1  # noqa: E402
+from com_ports import PortHolder, com_link, run_rows_on_com1, wine_command  # noqa: E402
 
-WINE = os.path.join(HERE, "wine.sh")
 MESSAGE_BOUND = 15  # seconds: no failure may take longer to reach the user
 BOARD_CONFIG = "0F"
 DOWNLOADED = "File downloaded. Reset (Turn ON, then OFF) the Quillon."
@@ -49,7 +48,7 @@ ROWS = [
 
 def run_windows(program, arguments):
     started = time.monotonic()
-    result = subprocess.run([WINE, args.wine_dir, program, *arguments], capture_output=True, timeout=120)
+    result = subprocess.run(wine_command(args.wine_dir, program, *arguments), capture_output=True, timeout=120)
     took = time.monotonic() - started
     # The program writes text in text mode: line ends come as CR LF.
     out = result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
@@ -119,7 +118,7 @@ def outcome_problems(row, code, shown, took):
 
 
 def run_row(row, scratch):
-    link, dump = os.path.join(args.wine_dir, "com1.tty"), os.path.join(scratch, "dump.json")
+    link, dump = com_link(args.wine_dir, 1), os.path.join(scratch, "dump.json")
     with VirtualBoard(args.board, link, dump, config=BOARD_CONFIG, faults=row.faults) as board:
         program, arguments = command_for(row, scratch)
         holder = PortHolder(board.device) if row.hold else None

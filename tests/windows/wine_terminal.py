@@ -17,9 +17,8 @@ import argparse, os, pty, re, select, subprocess, sys, time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from virtual_board import VirtualBoard  # noqa: E402
-from com_ports import run_rows_on_com1  # noqa: E402
+from com_ports import com_link, run_rows_on_com1, wine_command  # noqa: E402
 
-WINE = os.path.join(HERE, "wine.sh")
 ANSWER_BOUND = 20  # seconds: Wine's start, the download and the board's answer
 QUIT_BOUND = 5
 QUIT, INTERRUPT = b"\x1d", b"\x03"  # Ctrl-], and Ctrl-C, which a console's raw keyboard passes as a key
@@ -62,7 +61,7 @@ class Terminal:
     """The Windows program with its input and output on a pipe, or on a pseudo-terminal."""
 
     def __init__(self, arguments, console):
-        command = [WINE, args.wine_dir, args.cli, *with_files(arguments)]
+        command = wine_command(args.wine_dir, args.cli, *with_files(arguments))
         if console:
             self.read_fd, slave = pty.openpty()
             self.write_fd = self.read_fd
@@ -109,10 +108,10 @@ class Terminal:
 
 def run_row(row, scratch):
     problems = []
-    link, dump = os.path.join(args.wine_dir, "com1.tty"), os.path.join(scratch, "dump.json")
+    link, dump = com_link(args.wine_dir, 1), os.path.join(scratch, "dump.json")
     with VirtualBoard(args.board, link, dump, extra=["--auto-run"]):
         for load in row.loads:
-            loaded = subprocess.run([WINE, args.wine_dir, args.cli, *with_files(load)], capture_output=True, timeout=120)
+            loaded = subprocess.run(wine_command(args.wine_dir, args.cli, *with_files(load)), capture_output=True, timeout=120)
             if loaded.returncode != 0:
                 problems.append(f"{load[0]} failed: {loaded.stderr.decode('utf-8', 'replace').strip()!r}")
         terminal = Terminal(row.terminal, row.console)

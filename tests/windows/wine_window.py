@@ -13,7 +13,7 @@ import argparse, os, shutil, subprocess, sys, tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from virtual_board import VirtualBoard, image_from_s19, mismatch  # noqa: E402
-from com_ports import wire  # noqa: E402
+from com_ports import com_link, wine_command, wire  # noqa: E402
 
 BOARD_CONFIG = "0F"
 WANTED_CONFIG = 0x0C  # the window's own default
@@ -60,15 +60,14 @@ def main():
     display, name = start_display()
     problems = []
     try:
-        link, dump = os.path.join(args.wine_dir, "com1.tty"), os.path.join(scratch, "dump.json")
+        link, dump = com_link(args.wine_dir, 1), os.path.join(scratch, "dump.json")
         with VirtualBoard(args.board, link, dump, config=BOARD_CONFIG) as board:
             # Wine hands the environment on to Windows programs: a platform chosen for the
             # Linux build's tests (offscreen) must not reach the Windows Qt.
             environment = dict(os.environ, DISPLAY=name)
             environment.pop("QT_QPA_PLATFORM", None)
             try:
-                driven = subprocess.run([os.path.join(HERE, "wine.sh"), args.wine_dir, args.driver,
-                                         windows_path(program), windows_path(s19)],
+                driven = subprocess.run(wine_command(args.wine_dir, args.driver, windows_path(program), windows_path(s19)),
                                         env=environment, capture_output=True, timeout=DRIVER_BOUND)
                 steps, code = driven.stdout, driven.returncode
             except subprocess.TimeoutExpired as hung:
