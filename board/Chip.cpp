@@ -108,7 +108,10 @@ void Chip::internalReset(std::uint64_t cycle)
 
 void Chip::resetRegisters(std::uint64_t cycle, std::uint8_t hprio)
 {
-    ++stateChanges_;
+    // The peripherals count their events afresh from the reset: what they counted so far
+    // moves into the chip's own count, so the state version never goes back to a value the
+    // board has already seen.
+    stateChanges_ += eventCount() + 1;
     ++mapChanges_;
     const bool special = hprio & SMOD;
     plainRegisters_.fill(0);

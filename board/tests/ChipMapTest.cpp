@@ -1,4 +1,5 @@
-// The memory map by mode, and HPRIO's write rules that move the chip between modes.
+// The memory map by mode, HPRIO's write rules that move the chip between modes, and what the
+// board learns of the chip's state across a reset.
 #include "board/Chip.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,18 @@ TEST_F(ChipMapTest, PlainRegistersKeepWhatIsStored)
 {
     chip.write(REG_1001, 0x80, 1);
     EXPECT_EQ(chip.read(REG_1001, 2), 0x80);
+}
+
+// The board caches what it worked out from the chip (requests, next change, map) until the
+// state version moves; the peripherals start their event counts again at a reset, and the
+// version must still move on rather than back to a value the board has already seen.
+TEST_F(ChipMapTest, StateVersionMovesOnAtAResetAfterThePeripheralsCountedEvents)
+{
+    chip.advanceTo(200000);  // the timer's overflow, compare and RTI flags rise
+    ASSERT_GT(chip.eventCount(), 1u);
+    const std::uint64_t before = chip.stateVersion();
+    chip.internalReset(200001);
+    EXPECT_GT(chip.stateVersion(), before);
 }
 
 TEST(ChipPowerOn, EepromStaysInTheMapWhateverConfigHolds)
