@@ -55,6 +55,14 @@ std::string causeJson(const TFailureCause &cause)
             json.Number("timeoutMs", answer->TimeoutMs);
     } else if (const auto *failure = std::get_if<TPortFailure>(&cause.What)) {
         json.String("portError", failure->Error);
+    } else if (const auto *page = std::get_if<TUnconfirmed>(&cause.What)) {
+        const auto pair = [](std::uint16_t sum, std::uint16_t sumOfSums) {
+            return "[" + std::to_string(sum) + ", " + std::to_string(sumOfSums) + "]";
+        };
+        json.Number("page", page->First).Raw("sums", pair(page->Sum, page->SumOfSums));
+        json.Raw("chipSums", page->Chip ? pair(page->Chip->Sum, page->Chip->SumOfSums) : "null");
+        if (!page->Chip)
+            json.Number("timeoutMs", page->TimeoutMs);
     } else {
         json.Bool("stopped", true).Number("unsent", std::get<TStopped>(cause.What).Unsent);
     }
@@ -101,7 +109,11 @@ void printJson(const TBoardRun &run, const TCliView &view, TDownloadOutcome outc
         json.Decimal("rate", view.Bytes() / monitorPhase);
     else
         json.Null("rate");
-    json.Bool("verified", done && view.Verifies());
+    json.Bool("verified", done && view.VerifiedBy().has_value());
+    if (done && view.VerifiedBy())
+        json.String("verifiedBy", *view.VerifiedBy() == TVerifiedBy::ChipChecksums ? "chip-checksums" : "read-back");
+    else
+        json.Null("verifiedBy");
     json.Raw("line", lineJson(view));
     json.Raw("config", TJsonObject()
                            .Raw("wanted", run.wantsConfig ? std::to_string(view.WantedConfig()) : "null")

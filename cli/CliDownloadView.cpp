@@ -142,7 +142,7 @@ void TCliView::AboutToSend(const T64k &mem)
     std::string parts = "bootstrap " + seconds(time.Bootstrap) + ", start-up " + seconds(time.StartUp) + ", " +
                         std::to_string(mem.UsedCount()) + (choices_.burn ? " bytes burned " : " bytes into RAM ") +
                         seconds(time.Blocks);
-    if (choices_.verify)
+    if (time.Verification > TDownloadTime::Seconds::zero())
         parts += ", read-back " + seconds(time.Verification);
     std::fprintf(Out(), "This takes about %s (%s), %s more if the board's CONFIG must be programmed.\n",
                 seconds(time.Total()).c_str(), parts.c_str(), seconds(ConfigProgrammingTime).c_str());
@@ -176,9 +176,29 @@ void TCliView::LineRate(const TLineRate &rate)
 {
     program_.Finish();
     std::string line = "Line: " + std::to_string(rate.Baud) + " baud";
+    const char *fellBack = rate.DuringTransfer ? " (fell back during the transfer: " : " (fell back: ";
     for (std::size_t i = 0; i < rate.FallBacks.size(); ++i)
-        line += (i == 0 ? " (fell back: " : "; ") + rate.FallBacks[i];
+        line += (i == 0 ? fellBack : "; ") + rate.FallBacks[i];
     std::fprintf(Out(), "%s%s\n", line.c_str(), rate.FallBacks.empty() ? "" : ")");
     std::fflush(Out());
     lineRate_ = rate;
+}
+
+void TCliView::SentAgain(const TFailureCause &cause)
+{
+    program_.Finish();
+    std::fprintf(Out(), "Sent again: %s\n", cause.Text().c_str());
+    std::fflush(Out());
+}
+
+void TCliView::Verified(int bytes, TVerifiedBy by)
+{
+    program_.Finish();
+    verify_.Finish();
+    verifiedBy_ = by;
+    if (choices_.work)
+        return;  // an erase says so in its own words, with the cells it erased
+    std::fprintf(Out(), "Verified %d bytes%s\n", bytes,
+                 by == TVerifiedBy::ChipChecksums ? ": checksums computed on the chip" : "");
+    std::fflush(Out());
 }

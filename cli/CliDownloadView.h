@@ -62,6 +62,8 @@ public:
     void BoardConfigRead(std::optional<std::uint8_t> value) override;
     void ProgrammingConfig(std::uint8_t value) override;
     void LineRate(const TLineRate &rate) override;
+    void SentAgain(const TFailureCause &cause) override;
+    void Verified(int bytes, TVerifiedBy by) override;
     void FailedBecause(const TFailureCause &cause) override { cause_ = cause; }
 
     // Where the view's own lines go: stdout, or stderr with --json.
@@ -81,6 +83,8 @@ public:
     void SetBytes(int bytes) { bytes_ = bytes; }
     // The command reads back what it wrote (--verify; an erase always).
     bool Verifies() const { return choices_.verify; }
+    // How every byte sent was proved to be on the board, once it was.
+    const std::optional<TVerifiedBy> &VerifiedBy() const { return verifiedBy_; }
     // The command keeps to the plain protocol (--plain, or FastLane=0 in the settings).
     bool Plain() const { return choices_.plain; }
     // What --json reports of the board's CONFIG: the wanted value, the first answer to its read
@@ -116,6 +120,7 @@ private:
     std::optional<std::uint8_t> configRead_;
     std::optional<std::uint8_t> configWritten_;
     std::optional<TLineRate> lineRate_;
+    std::optional<TVerifiedBy> verifiedBy_;
     Clock::time_point started_{}, monitorPhase_{}, ended_{};
 };
 

@@ -8,8 +8,13 @@ class TBlocksSent {
 public:
     explicit TBlocksSent(TProgressGauge &gauge) : gauge_(gauge) {}
 
-    void ByteSent()
+    // The byte at `address` is with the port. Blocks go in the order of their addresses; a byte
+    // sent again (the fast lane sends a page again that the chip did not confirm) counts once.
+    void ByteSent(int address)
     {
+        if (address < reached_)
+            return;
+        reached_ = address + 1;
         if (++bytes_ % kGaugeStep == 0)
             gauge_.SetPosition(bytes_);
     }
@@ -26,4 +31,5 @@ private:
     TProgressGauge &gauge_;
     int bytes_ = 0;
     int after_ = 0;
+    int reached_ = 0;  // one past the highest address sent
 };

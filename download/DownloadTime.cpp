@@ -24,24 +24,28 @@ constexpr int kCallFrame = 3;
 // blocks and the helper at the fast rate.
 constexpr Seconds kFastCharacter{kCharacterBits / kFastRates[0].Baud};
 constexpr int kProofBytes = 4;
-// The chip's checksum loop: 42 E cycles a byte.
-constexpr std::uint64_t kChecksumCyclesPerByte = 42;
+// The main part proved: the checksum routine's bytes read back, its sums over the part (the
+// chip's summing hides in the characters).
+constexpr int kPageSums = 4;
 
 Seconds monitorTime(std::uint64_t cycles)
 {
     return Seconds(double(cycles) / MonitorEClockHz);
 }
 
-TDownloadTime fastLaneTime(const T64k &mem, bool burn, bool verify, TDownloadTime time)
+TDownloadTime fastLaneTime(const T64k &mem, bool burn, TDownloadTime time)
 {
     time.StartUp += (kBlockHeader + HelperStubCode.size() + kCallFrame + 1) * kMonitorCharacter +
                     2 * kProofBytes * kFastCharacter;
-    const TFastLanePlan plan = PlanFastLane(mem, burn, verify);
-    if (plan.NeedsMain)
-        time.StartUp += (kBlockHeader + HelperMainCode.size()) * kFastCharacter;
+    const TFastLanePlan plan = PlanFastLane(mem, burn ? TFastLaneWork::Burn : TFastLaneWork::Write);
+    time.StartUp += (kBlockHeader + HelperMainCode.size() + (HelperChecksumEnd - HelperOrigin) * kReadFrame +
+                     kCallFrame + 4 + (HelperMainCode.size() / HelperChecksumPage + 1) * kPageSums) *
+                    kFastCharacter;
+    time.StartUp += kCallFrame * kFastCharacter;  // the stream's call
     TBlockState block;
     while (block.NextBlock(mem)) {
-        time.Blocks += (kBlockHeader + block.Length) * kFastCharacter;
+        // Each block's frame, and the last page's sums, which the next frame waits for.
+        time.Blocks += (HelperStreamFrameBytes + block.Length + kPageSums) * kFastCharacter;
         if (burn) {
             // Staged, then one programming pulse for each byte that is not 0xFF, and a report for
             // each row.
@@ -51,11 +55,8 @@ TDownloadTime fastLaneTime(const T64k &mem, bool burn, bool verify, TDownloadTim
                     time.Blocks += monitorTime(HelperPulseCycles);
             time.Blocks += (block.Length / HelperRowBytes + 1) * kFastCharacter;
         }
-        if (verify)
-            time.Verification += (kCallFrame + 4) * kFastCharacter + monitorTime(block.Length * kChecksumCyclesPerByte) +
-                                 (block.Length / HelperChecksumPage + 1) * 4 * kFastCharacter;
     }
-    time.FinalCheck += (kBlockHeader + plan.RoomBytes + kBlockHeader + (HelperFreeEnd - HelperStubFirst) +
+    time.FinalCheck += (HelperStreamFrameBytes + 1 + kBlockHeader + plan.RoomBytes + kBlockHeader + (HelperFreeEnd - HelperStubFirst) +
                         kBlockHeader + 1) *
                        kFastCharacter;
     return time;
@@ -71,8 +72,9 @@ TDownloadTime EstimateDownloadTime(const T64k &mem, bool burn, bool verify, bool
     // characters, a 1 ms pause and one back.
     time.StartUp = kMonitorStartUpWait + kConfigReplyWait + (kReadFrame + 1) * kMonitorCharacter;
     time.FinalCheck = (kReadFrame + 1) * kMonitorCharacter;
-    if (fastLane && PlanFastLane(mem, burn, verify).Possible())
-        return fastLaneTime(mem, burn, verify, time);
+    // The fast lane confirms every page as it goes: --verify adds nothing to it.
+    if (fastLane && PlanFastLane(mem, burn ? TFastLaneWork::Burn : TFastLaneWork::Write).Possible())
+        return fastLaneTime(mem, burn, time);
     TBlockState block;
     while (block.NextBlock(mem)) {
         time.Blocks += kBlockHeader * kMonitorCharacter;

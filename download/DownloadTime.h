@@ -14,8 +14,8 @@ struct TDownloadTime {
                            // the fast lane also the stub at 9600 baud and the line's move
     Seconds Blocks;        // 960 bytes a second into RAM; one burned byte each BurnPace; by
                            // the fast lane 12,500 bytes a second, a burn one pulse a byte
-    Seconds Verification;  // three characters out for each byte read back; by the fast lane
-                           // the chip's sums and four characters a page
+    Seconds Verification;  // three characters out for each byte read back; none by the fast
+                           // lane, whose stream confirms every page as it goes
     Seconds FinalCheck;    // by the fast lane also the helper's bytes zeroed
 
     Seconds Total() const { return Bootstrap + StartUp + Blocks + Verification + FinalCheck; }

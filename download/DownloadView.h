@@ -22,9 +22,18 @@ enum class TDownloadArea { Controls, MonitorProgress, ProgramProgress };
 
 // The rate the image goes at once the line has settled (FastLane.h): a faster one, or 9600 baud
 // with why the faster ones were not used, each in a few words ("125000 baud: no echo").
+// The line may also move down during the transfer, when pages fail at its rate
+// ("3 blocks failed at 125000").
 struct TLineRate {
     std::uint32_t Baud = 9600;
     std::vector<std::string> FallBacks;
+    bool DuringTransfer = false;
+};
+
+// How a download's bytes were proved to be on the board.
+enum class TVerifiedBy {
+    ChipChecksums,  // the fast lane: every page's sums computed on the chip from what it took in
+    ReadBack,       // every byte read back with the monitor's read command
 };
 
 class TProgressGauge {
@@ -73,8 +82,13 @@ public:
     virtual void BoardConfigRead(std::optional<std::uint8_t>) {}
     // CONFIG differs from the wanted value, which is programmed now.
     virtual void ProgrammingConfig(std::uint8_t) {}
-    // The rate of the line for the blocks, when the fast lane was tried.
+    // The rate of the line for the blocks, when the fast lane was tried, and again whenever it
+    // moves down during the transfer.
     virtual void LineRate(const TLineRate &) {}
+    // A page the chip did not confirm, which goes once more.
+    virtual void SentAgain(const TFailureCause &) {}
+    // Every byte the blocks sent is proved to be on the board.
+    virtual void Verified(int /*bytes*/, TVerifiedBy) {}
     // The read-back after the blocks, when one is made; a gauge that shows nothing otherwise.
     virtual TProgressGauge &VerifyGauge();
     // What lies under a failure's message, just before the message is shown.

@@ -129,6 +129,24 @@ std::string answerText(const TDownloadStep &step, const TWrongAnswer &answer)
     return looked + "nothing within " + std::to_string(answer.TimeoutMs) + " ms";
 }
 
+// Where an unconfirmed page lay: its block and address.
+struct TPageAt {
+    int first;
+
+    std::string operator()(const TRamBlock &step) const { return TStoppedAt::block(step.Number, first); }
+    std::string operator()(const TEepromBlock &step) const { return TStoppedAt::block(step.Number, first); }
+    std::string operator()(const auto &step) const { return TFailedAt{}(step) + ": "; }
+};
+
+std::string unconfirmedText(const TDownloadStep &step, const TUnconfirmed &page)
+{
+    const std::string where = std::visit(TPageAt{page.First}, step);
+    if (!page.Chip)
+        return where + "no report within " + std::to_string(page.TimeoutMs) + " ms: a byte was lost on the line";
+    return where + "the chip's sums " + hex("%.4X", page.Chip->Sum) + "/" + hex("%.4X", page.Chip->SumOfSums) +
+           ", ours " + hex("%.4X", page.Sum) + "/" + hex("%.4X", page.SumOfSums);
+}
+
 }  // namespace
 
 std::string TFailureCause::Text() const
@@ -136,6 +154,8 @@ std::string TFailureCause::Text() const
     if (const auto *stopped = std::get_if<TStopped>(&What))
         return std::visit(TStoppedAt{stopped->Unsent}, Step);
     const std::string where = std::visit(TFailedAt{}, Step) + ": ";
+    if (const auto *page = std::get_if<TUnconfirmed>(&What))
+        return unconfirmedText(Step, *page);
     if (const auto *failure = std::get_if<TPortFailure>(&What))
         return where + failure->Error + (failure->DeviceGone ? ": the device went away" : "");
     return where + answerText(Step, std::get<TWrongAnswer>(What));

@@ -27,6 +27,19 @@ struct TPortFailure {
     bool DeviceGone = false;  // the device went away: a USB adapter pulled out (ECom::DeviceGone)
 };
 
+// A page written by the fast lane's stream that the chip did not confirm: the sums it computed
+// from the bytes it took in differ from the host's, or they did not come (a byte lost on the
+// line: the chip waits for one more).
+struct TUnconfirmed {
+    int First = 0;  // the page's first address
+    std::uint16_t Sum = 0, SumOfSums = 0;  // the host's sums of the page
+    struct TSums {
+        std::uint16_t Sum, SumOfSums;
+    };
+    std::optional<TSums> Chip;  // the chip's; none when they did not come within TimeoutMs
+    int TimeoutMs = 0;
+};
+
 // A stop request ended the step: no failure.
 struct TStopped {
     int Unsent = 0;  // bytes handed to the port that it threw away (EStopped::Unsent)
@@ -34,11 +47,12 @@ struct TStopped {
 
 struct TFailureCause {
     TDownloadStep Step;
-    std::variant<TWrongAnswer, TPortFailure, TStopped> What;
+    std::variant<TWrongAnswer, TPortFailure, TUnconfirmed, TStopped> What;
 
     bool Stopped() const { return std::holds_alternative<TStopped>(What); }
     // "burn at 0x8123 in block 1: sent 5A, the board answered 00";
-    // stopped: "block 1 at 0x8123: 291 of 16384 bytes written"
+    // stopped: "block 1 at 0x8123: 291 of 16384 bytes written";
+    // unconfirmed: "block 3 at 0x8200: the chip's sums 1A2B/3C4D, ours 5E6F/7A8B"
     std::string Text() const;
 };
 

@@ -43,8 +43,9 @@ std::optional<std::uint16_t> findRoom(const T64k &mem, int bytes)
 
 }  // namespace
 
-TFastLanePlan PlanFastLane(const T64k &mem, bool burn, bool verify)
+TFastLanePlan PlanFastLane(const T64k &mem, TFastLaneWork work)
 {
+    const bool burn = work == TFastLaneWork::Burn;
     TFastLanePlan plan;
     if (anyUsed(mem, HelperStubFirst, HelperFreeEnd - 1)) {
         plan.Obstacle = "the image uses the part of the monitor's free area that the helper needs (" +
@@ -60,7 +61,7 @@ TFastLanePlan PlanFastLane(const T64k &mem, bool burn, bool verify)
         }
         longest = std::max<int>(longest, block.Length);
     }
-    plan.NeedsMain = burn || verify;
+    plan.NeedsMain = work != TFastLaneWork::Read;
     if (!plan.NeedsMain)
         return plan;
     const int bytes = static_cast<int>(HelperMainCode.size()) + (burn ? longest : 0);

@@ -13,12 +13,12 @@ TDownloadOutcome ReadBoard(TDownloadView &view, T64k &mem, const TDownloadOption
     return RunBoardCommand(view, reading, [&](const TDownloadOptions &read) {
         DownloadMonitor(view, read);
         RunMonitorPhase(view, read, mem.UsedCount(), TMemoryRead{}, [&](TCommCode &port, TBoardLine &line) {
-            TFastLane lane(port, line, mem, read);
+            TFastLane lane(port, line, mem, read, view, TFastLaneWork::Read);
             if (read.FastLane)
-                view.LineRate(lane.TryMoveLine());
+                lane.TryMoveLine();
             ReadMemory(line, view.ProgramGauge(), mem);
-            if (lane.Moved())
-                lane.Leave();
+            lane.CheckRead(mem);
+            lane.Leave();
         });
         view.ShowArea(TDownloadArea::Controls);
         view.ShowMessage("Memory read. Reset (Turn ON, then OFF) the Quillon.");

@@ -28,21 +28,21 @@ TEST(DownloadTime, FollowsTheLinesRates)
     EXPECT_NEAR(burned.Total().count(), 2.14 + 0.205 + 512 * 0.0211 + 0.004, 0.03);
 }
 
-// By the fast lane: the blocks at 125000 baud, the read-back the chip's sums over each byte and
-// four characters a page, a burn onto erased cells one programming pulse of the helper a byte.
+// By the fast lane: the blocks at 125000 baud, confirmed as they go so that no read-back follows,
+// a burn onto erased cells one programming pulse of the helper a byte.
 TEST(DownloadTime, ByTheFastLane)
 {
     const auto ram = std::make_unique<T64k>();
     LoadPattern(*ram, 0x8000, 0x8000 + 16384 - 1);
     const TDownloadTime intoRam = EstimateDownloadTime(*ram, false, true, true);
     EXPECT_NEAR(intoRam.Blocks.count(), 16384 / 12500.0, 0.01);
-    EXPECT_NEAR(intoRam.Verification.count(), 16384 * 42 / 2e6 + 64 * 4 / 12500.0, 0.01);
-    EXPECT_LT(intoRam.Total().count(), 4.5) << "a 16 KiB download read back by the fast lane";
+    EXPECT_EQ(intoRam.Verification.count(), 0) << "--verify adds nothing to the fast lane";
+    EXPECT_LT(intoRam.Total().count(), 4.0) << "a 16 KiB download by the fast lane";
 
     const auto eeprom = std::make_unique<T64k>();
     LoadPattern(*eeprom, 0xB600, 0xB7FF);
     const TDownloadTime burned = EstimateDownloadTime(*eeprom, true, false, true);
-    EXPECT_NEAR(burned.Blocks.count(), 512 * 0.01015, 0.1) << "one pulse of 10.15 ms a byte";
+    EXPECT_NEAR(burned.Blocks.count(), 512 * 0.0105, 0.1) << "one pulse of 10.5 ms a byte";
 }
 
 // The byte at 0x0000 is never sent, so it costs nothing.

@@ -14,5 +14,10 @@ SECTIONS
   ASSERT(helper_free_end <= HELPER_STACK_LOWEST, "the helper's stub and variables run into the stack of a called routine")
   .text HELPER_ORIGIN : { *(.text) }
   helper_size = SIZEOF(.text);
+  /* The read's checksum, over `speed` for a while: it must leave `slow` alone. Its bytes are
+     kept elsewhere in the file, below the external RAM. */
+  .readsums FREE_FIRST : AT(0x7F00) { *(.readsums) }
+  helper_readsums_end = ADDR(.readsums) + SIZEOF(.readsums);
+  ASSERT(helper_readsums_end <= slow, "the read's checksum runs into the stub's slow")
   /DISCARD/ : { *(.data) *(.bss) }
 }

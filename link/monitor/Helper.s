@@ -17,9 +17,11 @@
 
         .include "RegisterMap.inc"
         .include "EepromPulse.inc"
+        .include "Checksum.inc"
 
 ; A routine starts with the stack below the call's return address; the deepest it goes is
-; the monitor's header (its return address, word's, the byte word pushes, receive's).
+; the monitor's header (its return address, word's, the byte word pushes, receive's), or
+; stream's get (its return address, put_pending's, the X it saves).
 ; Helper.ld keeps the stub and the variables above it.
         .equ    HELPER_STACK_DEPTH, 2 + 7
         .globl  HELPER_STACK_DEPTH
@@ -39,10 +41,22 @@
         .equ    PPROG_ROW_ERASE, ROW | ERASE | EELAT
         .equ    PPROG_BYTE_ERASE, BYTE | ERASE | EELAT
         .equ    PPROG_PROGRAM, EELAT
-; The helper's own pulse: 2900 passes of 7 E cycles, 10.15 ms at E = 2 MHz, just over the 10 ms
-; the EEPROM needs (the monitor's 3000 passes give 10.5 ms).
-        .equ    PULSE_PASSES, 2900
+; The helper's own pulse: 3000 passes of 7 E cycles, 10.5 ms at E = 2 MHz, as the monitor's: 5 %
+; over the 10 ms the EEPROM needs, so a board whose crystal runs a little fast still gets them.
+        .equ    PULSE_PASSES, 3000
         .equ    PULSE_CYCLES, PULSE_PASSES * 7
+
+; stream's answers beside the pages' sums: the end of the stream, and a frame it dropped.
+        .equ    STREAM_DONE, 0x06
+        .equ    STREAM_LOST, 0x15
+; How long stream waits for the next byte within a frame before it takes the frame for lost:
+; 5000 passes of get's wait, each at least 41 E cycles (one that hands the transmitter a byte
+; of the sums takes longer): 102.5 ms at E = 2 MHz.
+        .equ    STREAM_QUIET_PASSES, 5000
+        .equ    STREAM_QUIET_CYCLES_PER_PASS, 41
+        .equ    STREAM_QUIET_CYCLES, STREAM_QUIET_PASSES * STREAM_QUIET_CYCLES_PER_PASS
+; A frame: address, count, and the complement of their sum.
+        .equ    STREAM_FRAME_BYTES, 6
 
 ; ---------------------------------------------------------------------------------------------
         .section .stub,"ax"
@@ -109,38 +123,82 @@ ack_wait:
         staa    BAUD
         rts
 
+; readsums: checksum for a read of the board, which leaves the external RAM alone. The host
+; writes it over `speed` once the line has moved, and zeroes it with the rest of the stub.
+        .section .readsums,"ax"
+        .globl  readsums
+readsums:
+        CHECKSUM rs_page, rs_next, rs_pair
+readsums_end:
+
 ; ---------------------------------------------------------------------------------------------
-; The checksum's and the burn's variables share their bytes: the two never run at once.
+; The routines' variables share their bytes: no two routines run at once.
         .section .vars,"aw",@nobits
-sum_a:                                  ; checksum: the sum of the page's bytes
+frame:                                  ; stream: a frame as it came in, while it is checked
+sum_a:                                  ; checksum, stream: the sum of the page's bytes
 cell:   .skip   2                       ; burn: the first EEPROM cell of the row segment
-sum_b:                                  ; checksum: the sum of the running sums
+sum_b:                                  ; checksum, stream: the sum of the running sums
 src:    .skip   2                       ; burn: where that cell's new value is staged
 left:   .skip   2                       ; burn: cells still to burn, this segment included
+quiet:                                  ; stream: get's passes left before the line counts as quiet
 seg:    .skip   1                       ; burn: cells in this row segment
 took:   .skip   1                       ; burn: cells of the segment that hold their value
+sums:                                   ; stream: a page's sums on their way out, last byte first
 cost_row:   .skip 1                     ; burn: pulses if the row is erased first
 cost_bytes: .skip 1                     ; burn: pulses byte by byte
+        .skip   2
+sums_left:  .skip 1                     ; stream: bytes of `sums` still to send
 
 ; ---------------------------------------------------------------------------------------------
         .section .text
-        .globl  checksum, burn
+        .globl  checksum, burn, stream
 
-; checksum: address, count (the monitor's header). For each page of the range (the bytes that
-; share an address's high byte) sends four bytes, high first: A, the sum of its bytes, and B,
-; the sum of the running sums A after each byte, both modulo 0x10000. B weighs each byte by
-; its distance from the page's end: a changed byte changes A by 1 to 255 in either direction,
-; which is never 0 modulo 0x10000, and two bytes swapped leave A and change B by their
-; difference (1 to 255) times their distance (1 to 255), which is never 0 either.
+; checksum: address, count (the monitor's header); the sums of each page of the range, as
+; Checksum.inc says.
 checksum:
-        jsr     *header                 ; X the first byte, Y the count
-sum_page:
-        clra
-        clrb
-        std     *sum_a
-        std     *sum_b
-sum_next:
-        ldab    0,x
+        CHECKSUM sum_page, sum_next, send_sums
+; The host reads back the checksum routine's bytes, which come first, before it lets them sum
+; up the rest of the main part.
+checksum_end:
+
+; stream: blocks written into memory, every page of them confirmed by the chip as the bytes
+; come in, with no pause between the blocks' bytes. The sums are of each byte as the memory
+; holds it once stored, so a byte that went where nothing keeps it shows too. Frames follow each other: the address, the
+; count and the complement of their sum (a word each, high byte first), then the count's bytes,
+; stored from the address on. After the last byte of each page (the bytes of the block that
+; share an address's high byte) the chip sends the page's two sums as checksum does, a byte at a
+; time while it waits for the next bytes, so that its receiver never overruns.
+; A frame whose check fails, or a pause of STREAM_QUIET_CYCLES in the middle of one (a byte
+; lost on the line: the chip waits for one more), stores nothing more: the chip drops what
+; comes until the line has been quiet that long, sends STREAM_LOST and waits for a frame. A
+; frame with count 0 ends the stream: the chip answers STREAM_DONE and returns.
+stream:
+        ldx     #frame
+        bsr     get
+        bcs     stream                  ; the first byte of a frame may take its time
+frame_next:
+        staa    0,x
+        inx
+        cpx     #frame + STREAM_FRAME_BYTES
+        beq     frame_whole
+        bsr     get
+        bcc     frame_next
+        bra     stream_given_up         ; the line has been quiet
+frame_whole:
+        ldd     *frame
+        addd    *frame + 2
+        addd    *frame + 4
+        cpd     #0xFFFF
+        bne     stream_lost
+        ldx     *frame
+        ldy     *frame + 2
+        beq     stream_done
+        bsr     sums_cleared
+stream_next:
+        bsr     get
+        bcs     stream_given_up
+        staa    0,x
+        ldab    0,x                     ; what the memory holds: RAM only keeps what it took
         clra
         addd    *sum_a
         std     *sum_a
@@ -148,22 +206,93 @@ sum_next:
         std     *sum_b
         inx
         dey
-        beq     send_sums               ; the range's last pair; its rts ends the routine
-        xgdx                            ; a new page when X's low byte wrapped to 0
+        beq     stream_block_end
+        xgdx                            ; a page ends where X's low byte wraps to 0
         tstb
         xgdx
-        bne     sum_next
-        bsr     send_sums
-        bra     sum_page
-send_sums:
-        ldaa    *sum_a
+        bne     stream_next
+        bsr     sums_queued
+        bra     stream_next
+stream_block_end:
+        bsr     sums_queued
+        bra     stream
+stream_lost:
+        bsr     get
+        bcc     stream_lost             ; until the line is quiet
+stream_given_up:
+        bsr     sums_sent
+        ldaa    #STREAM_LOST
         jsr     *send
-        ldaa    *sum_a + 1
-        jsr     *send
-        ldaa    *sum_b
-        jsr     *send
-        ldaa    *sum_b + 1
+        bra     stream
+stream_done:
+        bsr     sums_sent
+        ldaa    #STREAM_DONE
         jmp     send                    ; its rts returns for us
+
+; sums_queued: the page's sums into `sums` for get to send, and cleared for the next page.
+; Only a page of a few bytes finds the sums before it still on their way: they go first.
+sums_queued:
+        bsr     sums_sent
+        ldd     *sum_a
+        staa    *sums + 3
+        stab    *sums + 2
+        ldd     *sum_b
+        staa    *sums + 1
+        stab    *sums
+        ldaa    #4
+        staa    *sums_left
+sums_cleared:
+        clra
+        clrb
+        std     *sum_a
+        std     *sum_b
+        rts
+
+; sums_sent: returns once every byte of `sums` is with the transmitter.
+sums_sent:
+        bsr     put_sum
+        ldab    *sums_left
+        bne     sums_sent
+        rts
+
+; get: the next byte in A with C clear, or C set when none came within STREAM_QUIET_PASSES
+; passes. Meanwhile hands the transmitter the bytes of `sums`. Keeps X and Y.
+get:
+        ldd     #STREAM_QUIET_PASSES    ; 3
+        std     *quiet                  ; 4
+get_wait:
+        ldaa    SCSR                    ; 4
+        bita    #RDRF                   ; 2
+        bne     get_byte                ; 3
+        bsr     put_sum                 ; 6 + 11, more when it sends
+        ldd     *quiet                  ; 4
+        subd    #1                      ; 4
+        std     *quiet                  ; 4
+        bne     get_wait                ; 3
+        sec
+        rts
+get_byte:
+        ldaa    SCDR
+        clc
+        rts
+
+; put_sum: the next byte of `sums` to the transmitter when one is left and it can take it.
+put_sum:
+        ldab    *sums_left              ; 3
+        beq     put_none                ; 3
+        ldaa    SCSR
+        bita    #TDRE
+        beq     put_none
+        pshx
+        ldx     #sums - 1
+        abx
+        ldaa    0,x
+        staa    SCDR
+        pulx
+        decb
+        stab    *sums_left
+put_none:
+        rts                             ; 5
 
 ; burn: address, count (the monitor's header), then a word: where the new values of the cells
 ; lie staged in RAM. Works through the range one row segment at a time (the cells of it that

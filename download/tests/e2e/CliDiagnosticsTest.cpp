@@ -137,7 +137,7 @@ TEST_F(CliDiagnostics, ReadBackPassesOnASoundBoard)
     const RunResult intoRam = run("download", {"--verify"}, kHelloExample.s19);
     EXPECT_EQ(intoRam.exitCode, 0) << intoRam.err;
     EXPECT_TRUE(intoRam.out.ends_with(kDownloaded)) << intoRam.out;
-    EXPECT_NE(intoRam.out.find(", read-back 0."), std::string::npos) << intoRam.out;
+    EXPECT_NE(intoRam.out.find("\nVerified 119 bytes: checksums computed on the chip\n"), std::string::npos) << intoRam.out;
 
     board->reset();
     const RunResult burn = runCli({"burn", "--port", board->devicePath(), "--config", "0C", "--yes", "--verify",

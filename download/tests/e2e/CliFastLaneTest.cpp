@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <random>
 #include <regex>
+#include <sstream>
 
 namespace cli_fast_lane_test {
 
@@ -205,8 +206,8 @@ TEST(FastLaneBurn, PulsesOnlyWhereTheCellsDiffer)
 }
 
 // Cells that take nothing: the chip reads each burned byte back, so the first one names itself.
-// Into RAM, bytes that land under the EEPROM's window never arrive, which the checksum shows and
-// the read of that page names.
+// Into RAM, bytes that land under the EEPROM's window never arrive: the chip's sums of what the
+// memory holds come back the same wrong way twice, which names the page at once.
 TEST(FastLaneFailures, NamedAtTheirFirstAddress)
 {
     const struct {
@@ -216,8 +217,8 @@ TEST(FastLaneFailures, NamedAtTheirFirstAddress)
         const char *cause;
     } cases[] = {
         {"burn", {"--verify"}, "Error at Address 0xB600", "burn at 0xB600 in block 1: sent [0-9A-F]{2}, the board answered FF"},
-        {"download", {"--verify", "--force"}, "Verify failed at 0xB600: sent [0-9A-F]{2}, read FF",
-         "read-back at 0xB600: sent [0-9A-F]{2}, the board answered FF"},
+        {"download", {"--force"}, "Error at Address 0xB600",
+         "block 1 at 0xB600: the chip's sums [0-9A-F]{4}/[0-9A-F]{4}, ours [0-9A-F]{4}/[0-9A-F]{4}"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
@@ -229,6 +230,78 @@ TEST(FastLaneFailures, NamedAtTheirFirstAddress)
         EXPECT_TRUE(std::regex_search(run.err, std::regex(c.message))) << run.err;
         EXPECT_TRUE(std::regex_search(run.err, std::regex(std::string("\n  ") + c.cause + "\n"))) << run.err;
         board.dump(folder);
+    }
+}
+
+// The 1-based number, among all the bytes the host sends, of the first one of `step` in a
+// transcript.
+int firstHostByteOf(const std::string &transcript, const std::string &step)
+{
+    std::istringstream lines(transcript);
+    int hostBytes = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" host>board ") == std::string::npos)
+            continue;
+        ++hostBytes;
+        if (line.ends_with(" " + step))
+            return hostBytes;
+    }
+    ADD_FAILURE() << "no host byte of " << step;
+    return 0;
+}
+
+// A byte the line loses on its way to the board, wherever it falls in the fast lane's work, is
+// never passed over: the chip's sums show the page, which goes once more, and the board ends
+// with every byte of the image in place; the helper's own upload is proved the same way.
+TEST(FastLaneLosses, EveryByteLostIsFoundAndSentAgain)
+{
+    const struct {
+        const char *name;
+        const char *command;
+        const char *step;  // the transcript's step the lost byte belongs to
+        int offset;        // the lost byte's place in it, from its first host byte
+        bool sentAgain;    // a block is sent once more, and says so
+    } cases[] = {
+        {"helper upload", "download", "helper", 100, false},
+        {"a block's frame", "download", "block-1", 2, true},
+        {"a block's first byte", "download", "block-1", 6, true},
+        {"a middle byte", "download", "block-1", 6 + 0x180, true},
+        {"a block's last byte", "download", "block-1", 6 + 0x3FF, true},
+        {"a burn's staging", "burn", "block-1", 6 + 0x10, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const bool burn = std::string(c.command) == "burn";
+        const std::string s19 =
+            folder.write("image.S19", burn ? PatternS1Records(0xB600, 0xB63F)
+                                           : PatternS1Records(0x9000, 0x93FF) + PatternS1Records(0xFFFE, 0xFFFF));
+        int lost = 0;
+        {
+            QuillonBoard clean(folder, {});
+            const std::string log = folder.file("clean.log");
+            const RunResult run = transfer(c.command, clean.device(), {"--log", log}, s19);
+            ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+            lost = firstHostByteOf(folder.read("clean.log"), c.step) + c.offset;
+            clean.dump(folder);
+        }
+        QuillonBoard board(folder, {"--fault", "drop-rx=" + std::to_string(lost)});
+        const RunResult run = transfer(c.command, board.device(), {}, s19);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("Sent again: block 1 at 0x") != std::string::npos, c.sentAgain) << run.out;
+        EXPECT_TRUE(std::regex_search(run.out, std::regex("\nVerified [0-9]+ bytes: checksums computed on the chip\n")))
+            << run.out;
+        const std::string dump = board.dump(folder);
+        if (burn) {
+            const auto eeprom = dumpBytes<kEepromSize>(dump, "eeprom");
+            for (int a = 0xB600; a <= 0xB63F; ++a)
+                ASSERT_EQ(eeprom[a - kEepromBase], PatternByte(a)) << "at " << a;
+        } else {
+            const auto extram = dumpBytes<0x8000>(dump, "extram");
+            for (int a = 0x9000; a <= 0x93FF; ++a)
+                ASSERT_EQ(extram[a - 0x8000], PatternByte(a)) << "at " << a;
+        }
+        expectFreeAreaZero(dump);
     }
 }
 

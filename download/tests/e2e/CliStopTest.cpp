@@ -4,6 +4,7 @@
 // found them, and the board must hold what the cause says went out.
 #include "board/BoardSnapshot.h"
 #include "board/VirtualBoardRunner.h"
+#include "download/FastLane.h"
 #include "download/tests/Conversations.h"
 #include "download/tests/e2e/CliRun.h"
 #include "link/CommCode.h"
@@ -36,6 +37,12 @@ constexpr unsigned kBeforeData = 257 + 3 + 5;
 // stub and the BAUD value.
 constexpr unsigned kProof = 4, kCall = 3, kWriteFrame = 5, kChecksumArguments = 4;
 constexpr unsigned kBeforeProof = 257 + 3 + kWriteFrame + (HelperStubEnd - HelperStubFirst) + kCall + 1;
+// The helper's main part written and proved: its bytes and the zeros after them, the checksum
+// routine's bytes read back, and its sums called for.
+constexpr unsigned kMainProved = kWriteFrame + HelperMainBytes + kCodePadding + 3 * (HelperChecksumEnd - HelperOrigin) +
+                                 kCall + kChecksumArguments;
+// Before the first data byte of the stream: the stream's call and the first block's frame.
+constexpr unsigned kBeforeStreamData = kBeforeProof + kProof + kMainProved + kCall + HelperStreamFrameBytes;
 // On the way back, the writes that zero the stub's variables and the stub before its slow part.
 constexpr unsigned kZeroingBeforeSlow = kWriteFrame + (MonitorFreeLast + 1 - HelperStubEnd) + kWriteFrame +
                                         (HelperSlowEntry - HelperStubFirst);
@@ -242,21 +249,22 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(block 1 at 0x([0-9A-F]{4}): \d+ of 512 bytes burned, the last echoed right at 0x[0-9A-F]{4}; )"
                 "the chip burns the rest of the block by itself",
                 burnedOnwards},
-        // The board loses the last byte of the checksum call for the second block: the host waits
-        // for its sums.
-        StopRow{"SigintInTheChecksums", "download", {"--verify"}, {{0x8000, 0x80FF}, {0x8200, 0x82FF}},
-                kBeforeProof + kProof + 2 * (kWriteFrame + 256) + kWriteFrame +
-                    static_cast<unsigned>(HelperMainCode.size()) + 2 * (kCall + kChecksumArguments),
-                SIGINT, gauge("Verify", 256), "read-back: 256 of 512 bytes read back",
+        // The board loses the last byte of the second block: the host waits for the sums of its
+        // page, which do not come.
+        StopRow{"SigintAwaitingAPagesSums", "download", {}, {{0x8000, 0x80FF}, {0x8200, 0x82FF}},
+                kBeforeStreamData + 256 + HelperStreamFrameBytes + 256, SIGINT, gauge("Program", 512),
+                "block 2 at 0x8300: 256 of 256 bytes written",
                 [](const std::smatch &cause, const BoardSnapshot &board) {
                     if (auto first = allWritten(0x8000, 0x80FF)(cause, board); !first)
                         return first;
-                    return allWritten(0x8200, 0x82FF)(cause, board);
+                    return allWritten(0x8200, 0x82FE)(cause, board);
                 }},
         // The board loses the last byte of the call that brings the line back to 9600 baud: the
         // host waits for its answer.
         StopRow{"SigintMovingBack", "download", {}, {{0x8000, 0x802C}},
-                kBeforeProof + kProof + kWriteFrame + 45 + kZeroingBeforeSlow + kCall, SIGINT, zeroedBeforeSlow,
+                kBeforeStreamData + 45 + HelperStreamFrameBytes + kWriteFrame + HelperMainBytes + kZeroingBeforeSlow +
+                    kCall,
+                SIGINT, zeroedBeforeSlow,
                 "moving the line to 9600 baud: stopped, every block sent", allWritten(0x8000, 0x802C)}),
     [](const testing::TestParamInfo<StopRow> &info) { return std::string(info.param.name); });
 

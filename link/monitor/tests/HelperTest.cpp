@@ -92,6 +92,7 @@ TEST(HelperLayout, StubAndVariablesStayInTheFreeAreaAboveACalledRoutinesStack)
 {
     EXPECT_EQ(HelperStubFirst, MonitorFreeFirst);
     EXPECT_EQ(HelperStubEnd - HelperStubFirst, HelperStubCode.size());
+    EXPECT_EQ(HelperMainBytes, HelperMainCode.size());
     // The call's return address and the monitor's header below it.
     EXPECT_LE(HelperFreeEnd, MonitorStackLowest - 2);
 }
@@ -232,6 +233,97 @@ TEST(HelperChecksum, ShowsEveryChangedByteAndEverySwap)
     }
 }
 
+// A stream frame: address, count, the complement of their sum, then the data.
+std::vector<std::uint8_t> streamFrame(std::uint16_t first, const std::vector<std::uint8_t> &data)
+{
+    const auto count = static_cast<std::uint16_t>(data.size());
+    return joined({word(first), word(count), word(static_cast<std::uint16_t>(~(first + count))), data});
+}
+
+std::vector<std::uint8_t> sumsOf(std::uint16_t first, const std::vector<std::uint8_t> &data)
+{
+    std::vector<std::uint8_t> sums;
+    for (const PageChecksum &page : PageChecksums(first, static_cast<std::uint32_t>(data.size()),
+                                                  [&](std::uint16_t a) { return data[a - first]; }))
+        sums.insert(sums.end(), {std::uint8_t(page.sum >> 8), std::uint8_t(page.sum), std::uint8_t(page.sumOfSums >> 8),
+                                 std::uint8_t(page.sumOfSums)});
+    return sums;
+}
+
+std::vector<std::uint8_t> values(const std::vector<MonitorSession::Reply> &replies)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const auto &reply : replies)
+        bytes.push_back(reply.value);
+    return bytes;
+}
+
+// A session at 125000 baud with the main part at 0xF000 and the stream routine running.
+struct StreamSession {
+    MonitorSession session;
+
+    StreamSession()
+    {
+        session.start();
+        EXPECT_EQ(moveLine(session, kBaud125000, kLine125000).size(), 4u);
+        session.send(frame(CmdCall, placeMain(session, 0xF000, HelperStreamEntry)));
+    }
+    std::vector<std::uint8_t> memory(std::uint16_t first, std::size_t count)
+    {
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t i = 0; i < count; ++i)
+            bytes.push_back(session.board().chip().read(static_cast<std::uint16_t>(first + i), 0));
+        return bytes;
+    }
+};
+
+// Blocks sent back to back at 125000 baud land whole, with no overrun of the chip's receiver,
+// and each page's sums come back while the next bytes arrive; the end frame answers and leaves
+// the chip in the monitor's command loop.
+TEST(HelperStream, WritesBlocksAndSendsEachPagesSums)
+{
+    const struct {
+        std::uint16_t first;
+        std::size_t count;
+    } cases[] = {{0x8000, 1}, {0x80FF, 2}, {0x8010, 0x100}, {0x9000, 0x1000}, {0xC0F0, 0x2345}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        StreamSession stream;
+        const auto data = randomBytes(c.count, c.first);
+        const auto replies = stream.session.exchange(streamFrame(c.first, data), 10'000);
+        EXPECT_EQ(values(replies), sumsOf(c.first, data));
+        EXPECT_EQ(stream.memory(c.first, c.count), data);
+        EXPECT_EQ(stream.session.board().chip().sci().overruns(), 0u);
+        EXPECT_EQ(stream.session.send(streamFrame(0, {})), std::vector<std::uint8_t>{HelperStreamDone});
+        EXPECT_EQ(stream.session.read(0x0000), 0x8E);
+    }
+}
+
+// A byte lost on the line leaves the chip waiting for one more: once the line has been quiet
+// for the stream's wait it gives the frame up with STREAM_LOST and takes the next frame. A frame
+// whose check is wrong stores nothing and is given up the same way.
+TEST(HelperStream, GivesUpAFrameThatLostAByteOrFailsItsCheck)
+{
+    const auto data = randomBytes(0x180, 5);
+    StreamSession stream;
+    auto lost = streamFrame(0x8100, data);
+    lost.erase(lost.begin() + 6 + 0x120);  // in the second page
+    const auto replies = stream.session.exchange(lost, 2 * HelperStreamQuietCycles);
+    ASSERT_EQ(replies.size(), 5u) << "the first page's sums, then STREAM_LOST";
+    EXPECT_EQ(values(replies), joined({sumsOf(0x8100, {data.begin(), data.begin() + 0x100}), {HelperStreamLost}}));
+    EXPECT_GE(replies.back().after, HelperStreamQuietCycles);
+
+    auto wrongCheck = streamFrame(0x8800, data);
+    wrongCheck[5] ^= 0x01;
+    EXPECT_EQ(values(stream.session.exchange(wrongCheck, 2 * HelperStreamQuietCycles)),
+              std::vector<std::uint8_t>{HelperStreamLost});
+    EXPECT_EQ(stream.memory(0x8800, data.size()), std::vector<std::uint8_t>(data.size(), 0x00));
+
+    // In step again: the next frame lands.
+    EXPECT_EQ(values(stream.session.exchange(streamFrame(0x8100, data), 10'000)), sumsOf(0x8100, data));
+    EXPECT_EQ(stream.memory(0x8100, data.size()), data);
+}
+
 std::array<std::uint8_t, Eeprom::kSize> filled(std::uint8_t value)
 {
     std::array<std::uint8_t, Eeprom::kSize> cells;
@@ -326,7 +418,8 @@ TEST(HelperBurn, TouchesOnlyWhatDiffersWithTheFewestPulses)
         EXPECT_EQ(outcome.activity.pulses, c.pulses);
         EXPECT_EQ(outcome.activity.rowErases, c.rowErases);
         if (c.pulses > 0) {
-            EXPECT_GE(outcome.activity.shortestPulseCycles, Eeprom::kPulseCycles);
+            // 5 % over the 10 ms, for a crystal that runs a little fast.
+            EXPECT_GE(outcome.activity.shortestPulseCycles, Eeprom::kPulseCycles * 105 / 100);
         }
         EXPECT_EQ(outcome.activity.ruleBreaks, 0u);
     }
