@@ -2,8 +2,9 @@
 // real time with the real monitor and helper, behind a USB adapter's latency timer of 0 and
 // 16 ms (quillon-board --latency). Each row times both phases (bootstrap upload and transfer)
 // the plain way and by the fast lane, and sets the fast lane's time against its goal:
-//   RAM 16 KiB                 fast lane at most 4.5 s
-//   RAM 16 KiB, read back      fast lane at most 5.0 s
+//   RAM 16 KiB                 fast lane at most 3.98 s behind 0 ms, 4.10 s behind 16 ms: 1.05 times
+//                              the 3.79 s and 3.90 s it took before it confirmed every page
+//   RAM 16 KiB, read back      the same: --verify adds nothing to the fast lane
 //   burn 512 bytes, erased     fast / plain at most 0.62
 //   burn over other contents   fast / plain at most 0.65 (every row covered)
 //   burn, the same file again  fast / plain at most 0.22
@@ -33,7 +34,8 @@ struct Row {
     // What the EEPROM holds before the burn: nothing given is erased.
     std::function<std::optional<std::array<std::uint8_t, Eeprom::kSize>>(const T64k &)> eepromBefore;
     std::optional<unsigned> maxBaud;
-    double goal;
+    double goal;         // behind no latency
+    double goalBehind16; // behind 16 ms of latency
     bool goalIsRatio;  // the goal is fast / plain; otherwise the fast lane's seconds
 };
 
@@ -97,12 +99,12 @@ bool selected(const char *name, int argc, char **argv)
 int main(int argc, char **argv)
 {
     const Row rows[] = {
-        {"RAM 16 KiB", ramBenchImage, false, false, erased, std::nullopt, 4.5, false},
-        {"RAM 16 KiB, read back", ramBenchImage, false, true, erased, std::nullopt, 5.0, false},
-        {"burn 512 bytes, erased", eepromBenchImage, true, false, erased, std::nullopt, 0.62, true},
-        {"burn 512 bytes, other contents", eepromBenchImage, true, false, otherContents, std::nullopt, 0.65, true},
-        {"burn 512 bytes, same file again", eepromBenchImage, true, false, sameFile, std::nullopt, 0.22, true},
-        {"fall-back, RAM 16 KiB", ramBenchImage, false, false, erased, 9600u, 1.03, true},
+        {"RAM 16 KiB", ramBenchImage, false, false, erased, std::nullopt, 3.98, 4.10, false},
+        {"RAM 16 KiB, read back", ramBenchImage, false, true, erased, std::nullopt, 3.98, 4.10, false},
+        {"burn 512 bytes, erased", eepromBenchImage, true, false, erased, std::nullopt, 0.62, 0.62, true},
+        {"burn 512 bytes, other contents", eepromBenchImage, true, false, otherContents, std::nullopt, 0.65, 0.65, true},
+        {"burn 512 bytes, same file again", eepromBenchImage, true, false, sameFile, std::nullopt, 0.22, 0.22, true},
+        {"fall-back, RAM 16 KiB", ramBenchImage, false, false, erased, 9600u, 1.03, 1.03, true},
     };
     std::printf("%-34s %5s  %9s  %9s  %6s  %s\n", "row", "lat", "plain", "fast lane", "ratio", "goal");
     for (const int latencyMs : {0, 16}) {
@@ -115,9 +117,10 @@ int main(int argc, char **argv)
             if (!plain || !fast)
                 continue;
             const double ratio = *fast / *plain;
-            const bool met = row.goalIsRatio ? ratio <= row.goal : fast->count() <= row.goal;
+            const double goal = latencyMs == 0 ? row.goal : row.goalBehind16;
+            const bool met = row.goalIsRatio ? ratio <= goal : fast->count() <= goal;
             std::printf("%-34s %2d ms  %7.2f s  %7.2f s  %6.3f  %s %.2f%s: %s\n", row.name, latencyMs, plain->count(),
-                        fast->count(), ratio, row.goalIsRatio ? "ratio <=" : "fast <=", row.goal,
+                        fast->count(), ratio, row.goalIsRatio ? "ratio <=" : "fast <=", goal,
                         row.goalIsRatio ? "" : " s", met ? "met" : "MISSED");
             std::fflush(stdout);
         }

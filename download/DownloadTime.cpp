@@ -38,8 +38,8 @@ TDownloadTime fastLaneTime(const T64k &mem, bool burn, TDownloadTime time)
     time.StartUp += (kBlockHeader + HelperStubCode.size() + kCallFrame + 1) * kMonitorCharacter +
                     2 * kProofBytes * kFastCharacter;
     const TFastLanePlan plan = PlanFastLane(mem, burn ? TFastLaneWork::Burn : TFastLaneWork::Write);
-    time.StartUp += (kBlockHeader + HelperMainCode.size() + (HelperChecksumEnd - HelperOrigin) * kReadFrame +
-                     kCallFrame + 4 + (HelperMainCode.size() / HelperChecksumPage + 1) * kPageSums) *
+    time.StartUp += (kBlockHeader + plan.MainBytes + kCodePadding + (HelperChecksumEnd - HelperOrigin) * kReadFrame +
+                     kCallFrame + 4 + (plan.MainBytes / HelperChecksumPage + 1) * kPageSums) *
                     kFastCharacter;
     time.StartUp += kCallFrame * kFastCharacter;  // the stream's call
     TBlockState block;

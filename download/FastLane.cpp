@@ -235,9 +235,9 @@ bool TFastLane::mainConfirmed()
                                                  HelperMainCode.begin() + (HelperChecksumEnd - HelperOrigin));
     if (!codeConfirmed(plan_.MainAt, checksumCode, step.Address))
         return false;
-    const int last = plan_.MainAt + static_cast<int>(HelperMainCode.size()) - 1;
+    const int last = plan_.MainAt + plan_.MainBytes - 1;
     const auto ours =
-        PageChecksums(plan_.MainAt, HelperMainCode.size(), [&](std::uint16_t a) { return HelperMainCode[a - plan_.MainAt]; });
+        PageChecksums(plan_.MainAt, plan_.MainBytes, [&](std::uint16_t a) { return HelperMainCode[a - plan_.MainAt]; });
     return chipSums(entry(HelperChecksumEntry), plan_.MainAt, last) == ours;
 }
 
@@ -245,7 +245,7 @@ void TFastLane::loadMain()
 {
     while (Moved() && !mainLoaded_) {
         line_.Enter(THelperWrite{plan_.MainAt});
-        writeCode(plan_.MainAt, HelperMainCode);
+        writeCode(plan_.MainAt, {HelperMainCode.begin(), HelperMainCode.begin() + plan_.MainBytes});
         mainLoaded_ = mainConfirmed();
         if (!mainLoaded_) {
             ++failedAtRate_;

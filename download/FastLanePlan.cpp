@@ -64,14 +64,17 @@ TFastLanePlan PlanFastLane(const T64k &mem, TFastLaneWork work)
     plan.NeedsMain = work != TFastLaneWork::Read;
     if (!plan.NeedsMain)
         return plan;
-    const int bytes = static_cast<int>(HelperMainCode.size()) + (burn ? longest : 0);
+    // The burn routine and what it calls come last in the main part: a write leaves them out.
+    static_assert(HelperChecksumEntry < HelperBurnEntry && HelperStreamEntry < HelperBurnEntry);
+    plan.MainBytes = static_cast<std::uint16_t>(burn ? HelperMainCode.size() : HelperBurnEntry - HelperOrigin);
+    const int bytes = plan.MainBytes + (burn ? longest : 0);
     const auto room = findRoom(mem, bytes);
     if (!room) {
         plan.Obstacle = "no room for the helper's " + std::to_string(bytes) + " bytes in external RAM";
         return plan;
     }
     plan.MainAt = *room;
-    plan.StagingAt = static_cast<std::uint16_t>(*room + HelperMainCode.size());
+    plan.StagingAt = static_cast<std::uint16_t>(*room + plan.MainBytes);
     plan.RoomBytes = static_cast<std::uint16_t>(bytes);
     return plan;
 }

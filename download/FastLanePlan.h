@@ -14,6 +14,7 @@ struct TFastLanePlan {
     std::string Obstacle;
     bool NeedsMain = false;       // blocks written or burned through the helper's routines
     std::uint16_t MainAt = 0;     // where the main part goes
+    std::uint16_t MainBytes = 0;  // the part of it the work needs: a write stops short of the burn
     std::uint16_t StagingAt = 0;  // a burn: where a block's new values wait, after the main part
     std::uint16_t RoomBytes = 0;  // the main part and the staging area together
 

@@ -1,8 +1,8 @@
 #pragma once
 // Reading the board: the set-up question, the bootstrap upload, then the monitor's read command
 // for every address asked for, at the fast lane's rate when options.FastLane and the line moves
-// (FastLane.h; the helper's stub only moves the line, and is zeroed again), at 9600 baud
-// otherwise. CONFIG is read like any other byte, never programmed: a read changes nothing on the
+// (FastLane.h; the helper's stub moves the line, and the chip's checksums of the same memory
+// then prove what was read; all of it is zeroed again), at 9600 baud otherwise. CONFIG is read like any other byte, never programmed: a read changes nothing on the
 // board. The monitor clears the external RAM when it starts, so that reads as zeros.
 #include "download/BoardCommand.h"
 #include "download/DownloadOptions.h"

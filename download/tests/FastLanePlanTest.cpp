@@ -42,11 +42,13 @@ TEST_P(FastLanePlanTable, PlacesTheHelperOrSaysWhyNot)
     if (!plan.NeedsMain)
         return;
     EXPECT_EQ(plan.MainAt, row.mainAt);
-    EXPECT_EQ(plan.StagingAt, row.mainAt + mainBytes());
+    const int needed = row.work == TFastLaneWork::Burn ? mainBytes() : HelperBurnEntry - HelperOrigin;
+    EXPECT_EQ(plan.MainBytes, needed);
+    EXPECT_EQ(plan.StagingAt, row.mainAt + needed);
     int longest = 0;
     for (const auto &[first, last] : row.blocks)
         longest = std::max(longest, last - first + 1);
-    EXPECT_EQ(plan.RoomBytes, mainBytes() + (row.work == TFastLaneWork::Burn ? longest : 0));
+    EXPECT_EQ(plan.RoomBytes, needed + (row.work == TFastLaneWork::Burn ? longest : 0));
     for (int a = plan.MainAt; a < plan.MainAt + plan.RoomBytes; ++a)
         ASSERT_FALSE(mem->Used[a]) << "the helper's room overlaps the image at " << a;
 }

@@ -294,6 +294,8 @@ put_sum:
 put_none:
         rts                             ; 5
 
+; The burn and the routines it calls come last: a download into RAM leaves them out.
+
 ; burn: address, count (the monitor's header), then a word: where the new values of the cells
 ; lie staged in RAM. Works through the range one row segment at a time (the cells of it that
 ; share one 16-byte EEPROM row) and sends, after each, how many of its cells hold their new

@@ -39,7 +39,9 @@ constexpr unsigned kProof = 4, kCall = 3, kWriteFrame = 5, kChecksumArguments = 
 constexpr unsigned kBeforeProof = 257 + 3 + kWriteFrame + (HelperStubEnd - HelperStubFirst) + kCall + 1;
 // The helper's main part written and proved: its bytes and the zeros after them, the checksum
 // routine's bytes read back, and its sums called for.
-constexpr unsigned kMainProved = kWriteFrame + HelperMainBytes + kCodePadding + 3 * (HelperChecksumEnd - HelperOrigin) +
+// A download into RAM leaves out the burn, which comes last.
+constexpr unsigned kMainForRam = HelperBurnEntry - HelperOrigin;
+constexpr unsigned kMainProved = kWriteFrame + kMainForRam + kCodePadding + 3 * (HelperChecksumEnd - HelperOrigin) +
                                  kCall + kChecksumArguments;
 // Before the first data byte of the stream: the stream's call and the first block's frame.
 constexpr unsigned kBeforeStreamData = kBeforeProof + kProof + kMainProved + kCall + HelperStreamFrameBytes;
@@ -262,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The board loses the last byte of the call that brings the line back to 9600 baud: the
         // host waits for its answer.
         StopRow{"SigintMovingBack", "download", {}, {{0x8000, 0x802C}},
-                kBeforeStreamData + 45 + HelperStreamFrameBytes + kWriteFrame + HelperMainBytes + kZeroingBeforeSlow +
+                kBeforeStreamData + 45 + HelperStreamFrameBytes + kWriteFrame + kMainForRam + kZeroingBeforeSlow +
                     kCall,
                 SIGINT, zeroedBeforeSlow,
                 "moving the line to 9600 baud: stopped, every block sent", allWritten(0x8000, 0x802C)}),

@@ -92,7 +92,6 @@ TEST(HelperLayout, StubAndVariablesStayInTheFreeAreaAboveACalledRoutinesStack)
 {
     EXPECT_EQ(HelperStubFirst, MonitorFreeFirst);
     EXPECT_EQ(HelperStubEnd - HelperStubFirst, HelperStubCode.size());
-    EXPECT_EQ(HelperMainBytes, HelperMainCode.size());
     // The call's return address and the monitor's header below it.
     EXPECT_LE(HelperFreeEnd, MonitorStackLowest - 2);
 }
