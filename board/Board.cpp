@@ -10,10 +10,17 @@ namespace {
 constexpr std::uint8_t kNoisePattern[] = {0x00, 0xF0, 0x55, 0xFF};
 // The corrupt-tx fault flips every bit of the byte it hits.
 constexpr std::uint8_t kCorruption = 0xFF;
+// The garble-rx fault turns the byte's first data bit over.
+constexpr std::uint8_t kGarbledBit = 0x01;
+// The two directions of a marginal line draw apart.
+constexpr std::uint32_t kToBoard = 0;
+constexpr std::uint32_t kToHost = 1;
 } // namespace
 
 Board::Board(const BoardOptions &options)
-    : options_(options), chip_(options.faults), random_(options.seed)
+    : options_(options), chip_(options.faults), random_(options.seed),
+      marginalToBoard_(options.faults.marginalLine, options.seed, kToBoard),
+      marginalToHost_(options.faults.marginalLine, options.seed, kToHost)
 {
     chip_.eeprom().setConfig(options.config);
     for (unsigned channel = 0; channel < options.analogInputs.size(); ++channel)
@@ -82,6 +89,9 @@ void Board::hostSendsByte(std::uint8_t value, const LineSettings &hostLine)
         ++hostBytesToProgram_;
     const std::uint64_t start = std::max(now_, hostLineFreeAt_);
     hostLineFreeAt_ = start + hostLine.frameCycles();
+    if (hostBytes_ == options_.faults.garbleRx)
+        value ^= kGarbledBit;
+    value = marginalToBoard_.cross(value, hostLine.baud);
     if (hostBytes_ != options_.faults.dropRx)
         chip_.scheduleArrival(value, hostLine, hostLineFreeAt_, !lineCarries(hostLine.baud));
     if (hostBytes_ == options_.faults.unplugAfterRx)
@@ -285,6 +295,7 @@ void Board::collectSent()
             continue;
         if (boardBytes_ == options_.faults.corruptTx)
             character.value ^= kCorruption;
+        character.value = marginalToHost_.cross(character.value, baudFromBitCycles(character.bitCycles));
         if (!lineCarries(baudFromBitCycles(character.bitCycles)))
             character.value = garbledFrame(character.value).value;
         sent_.push_back(character);
@@ -293,7 +304,7 @@ void Board::collectSent()
 
 bool Board::lineCarries(unsigned baud) const
 {
-    return !options_.maxBaud || baud <= *options_.maxBaud * (1 + kBaudTolerance);
+    return !options_.maxBaud || rateAtMost(baud, *options_.maxBaud);
 }
 
 std::vector<SentChar> Board::takeSent()

@@ -26,6 +26,7 @@
 #include "board/BoardSnapshot.h"
 #include "board/BootstrapLoader.h"
 #include "board/Chip.h"
+#include "board/MarginalLineDirection.h"
 #include "board/PollingLoopSkipper.h"
 #include "board/SerialFrame.h"
 #include "board/cpu/Cpu.h"
@@ -148,6 +149,8 @@ private:
     BootstrapLoader loader_;
     PollingLoopSkipper skipper_;
     std::mt19937 random_;
+    MarginalLineDirection marginalToBoard_;
+    MarginalLineDirection marginalToHost_;
     std::uint64_t now_ = 0;
     std::uint64_t cpuOffset_ = 0;
     bool poweredUp_ = false;

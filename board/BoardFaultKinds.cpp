@@ -7,6 +7,16 @@
 
 namespace {
 
+// "125000:0.01": the rate above which the line falters, and how often it does there.
+MarginalLine parseMarginalLine(const std::string &value)
+{
+    const auto colon = value.find(':');
+    if (colon == std::string::npos)
+        throw Exception("bad garble-above value: '" + value + "' (N:F, as in 62500:0.01)");
+    return {parseCount(value.substr(0, colon), "garble-above rate"),
+            parseFraction(value.substr(colon + 1), "garble-above fraction")};
+}
+
 constexpr BoardFaultKind kKinds[] = {
     {"noise", "N", "N bytes of noise before the first bootstrap echo",
      [](const std::string &value, BoardFaults &faults) { faults.noiseBytes = parseCount(value, "noise count"); }},
@@ -15,6 +25,10 @@ constexpr BoardFaultKind kKinds[] = {
      [](const std::string &value, BoardFaults &faults) { faults.corruptTx = parseCount(value, "corrupt-tx index"); }},
     {"drop-rx", "K", "lose the K-th byte the host sends",
      [](const std::string &value, BoardFaults &faults) { faults.dropRx = parseCount(value, "drop-rx index"); }},
+    {"garble-rx", "K", "turn one bit of the K-th byte the host sends over, the byte well framed",
+     [](const std::string &value, BoardFaults &faults) { faults.garbleRx = parseCount(value, "garble-rx index"); }},
+    {"garble-above", "N:F", "above N baud, turn one bit over in a fraction F of the characters, either way",
+     [](const std::string &value, BoardFaults &faults) { faults.marginalLine = parseMarginalLine(value); }},
     {"unplug", "K", "pull the link after the K-th byte from the host",
      [](const std::string &value, BoardFaults &faults) { faults.unplugAfterRx = parseCount(value, "unplug index"); }},
     {"config-stuck", "HH", "CONFIG always reads HH and cannot be programmed",

@@ -11,7 +11,8 @@
 struct BoardOptions {
     // CONFIG's cell when the board is first powered on.
     std::uint8_t config = 0x0F;
-    // Seed for the random bytes RAM holds at power-on.
+    // Seed for the random bytes RAM holds at power-on, and for the characters a marginal line
+    // garbles (BoardFaults::marginalLine).
     std::uint32_t seed = 1;
     // What the A/D converter's inputs AN0 to AN7 read until told otherwise.
     std::array<std::uint8_t, 8> analogInputs{};

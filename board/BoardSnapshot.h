@@ -15,9 +15,12 @@ struct BoardSnapshot {
     std::uint8_t portD = 0;
     std::uint64_t eepromPulses = 0;     // the EEPROM's programming pulses since power-up
     std::uint64_t pprogRuleBreaks = 0;  // breaks of PPROG's rules since power-up (EepromActivity)
+    // How late, at worst, the real-time runner woke for what the board needed (a busy machine
+    // keeping it from running); 0 for a board run unpaced.
+    std::uint64_t worstLagMicroseconds = 0;
 };
 
 // {"config":"0F","mode":"expanded","porta":"40","portd":"00","pulses":"12","pprogbreaks":"0",
-// "ram":"...","eeprom":"...","extram":"..."}, bytes as upper-case hex digits, two per byte, in
+// "worstlagus":"850","ram":"...","eeprom":"...","extram":"..."}, bytes as upper-case hex digits, two per byte, in
 // address order, the counts in decimal.
 std::string snapshotToJson(const BoardSnapshot &snapshot);

@@ -22,3 +22,12 @@ unsigned parseCount(const std::string &text, const std::string &what)
 {
     return static_cast<unsigned>(parseNumber(text, 10, 0xFFFFFFFFul, what));
 }
+
+double parseFraction(const std::string &text, const std::string &what)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(value >= 0 && value <= 1))
+        throw Exception("bad " + what + ": '" + text + "'");
+    return value;
+}

@@ -11,3 +11,5 @@ unsigned long parseNumber(const std::string &text, int base, unsigned long max, 
 std::uint8_t parseHexByte(const std::string &text, const std::string &what);
 // A decimal count that fits 32 bits.
 unsigned parseCount(const std::string &text, const std::string &what);
+// A decimal fraction from 0 to 1: "0.01", "1".
+double parseFraction(const std::string &text, const std::string &what);

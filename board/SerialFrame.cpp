@@ -12,6 +12,11 @@ unsigned baudFromBitCycles(unsigned bitCycles)
     return static_cast<unsigned>(std::lround(double(kEClockHz) / double(bitCycles)));
 }
 
+bool rateAtMost(unsigned baud, unsigned limit)
+{
+    return baud <= limit * (1 + kBaudTolerance);
+}
+
 namespace {
 
 // Line level at time `t` (in E cycles from the leading edge of the start bit) of the frame

@@ -42,5 +42,9 @@ ReceivedChar receiveFrame(std::uint8_t value, const LineSettings &sender, double
 // framing error and noise.
 ReceivedChar garbledFrame(std::uint8_t value);
 
+// Whether `baud` is no faster than `limit`, a rate within a receiver's tolerance of it counting
+// as `limit` (the monitor's 9615 baud is 9600).
+bool rateAtMost(unsigned baud, unsigned limit);
+
 // The rate in baud that an SCI with the given bit time runs at.
 unsigned baudFromBitCycles(unsigned bitCycles);

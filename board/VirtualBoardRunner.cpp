@@ -123,7 +123,9 @@ void VirtualBoardRunner::setAnalogInput(unsigned channel, std::uint8_t value)
 BoardSnapshot VirtualBoardRunner::snapshot() const
 {
     std::lock_guard lock(mutex_);
-    return board_.snapshot();
+    BoardSnapshot snapshot = board_.snapshot();
+    snapshot.worstLagMicroseconds = worstLagMicroseconds_;
+    return snapshot;
 }
 
 void VirtualBoardRunner::restoreNonVolatile(const std::array<std::uint8_t, Eeprom::kSize> &eeprom,
@@ -162,21 +164,27 @@ std::uint64_t VirtualBoardRunner::wallCycle() const
 
 void VirtualBoardRunner::run()
 {
-    // What the last wait saw on the host's side; reads are made only then, so that a turn that
-    // only lets the board's time pass costs nothing but the wait.
-    HostActivity host{true, true};
+    // What the last wait saw of the host opening or closing the port; that is read only then.
+    bool hostOpenedOrClosed = true;
+    // The cycle the board asked to be served at in the last turn.
+    std::optional<std::uint64_t> due;
     while (!stopping_) {
-        std::optional<std::chrono::nanoseconds> timeout;
         pollfd fds[3] = {{wakeFd_.get(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
         {
             std::lock_guard lock(mutex_);
-            serviceLine(host);
-            timeout = sleepTime();
+            // A thread served later than it asked was kept from running (a busy machine): what
+            // the host wrote meanwhile may have come any time since then.
+            const std::uint64_t now = wallCycle();
+            if (due && now > *due)
+                noteLag(*due, now);
+            serviceLine(hostOpenedOrClosed, due ? std::min(now, *due) : now);
+            due = dueCycle();
             if (pty_->connected()) {
                 fds[1].fd = pty_->masterFd();
                 fds[2].fd = pty_->watchFd();
             }
         }
+        const std::optional<std::chrono::nanoseconds> timeout = sleepTime(due);
         timespec sleep{};
         if (timeout) {
             sleep.tv_sec = static_cast<time_t>(timeout->count() / 1'000'000'000);
@@ -187,30 +195,46 @@ void VirtualBoardRunner::run()
             std::uint64_t count;
             (void)!read(wakeFd_.get(), &count, sizeof count);
         }
-        host = {fds[1].revents != 0, fds[2].revents != 0};
+        hostOpenedOrClosed = fds[2].revents != 0;
     }
 }
 
-// One turn of the loop, with the lock held: bring the board up to the wall clock, pass bytes
-// both ways, and act on the host closing the port and on the unplug fault.
-void VirtualBoardRunner::serviceLine(HostActivity host)
+void VirtualBoardRunner::noteLag(std::uint64_t due, std::uint64_t served)
 {
-    const bool hostClosed = host.openedOrClosed && pty_->hostClosedPort();
+    const std::uint64_t microseconds = (served - due) * 1'000'000 / kEClockHz;
+    std::uint64_t worst = worstLagMicroseconds_.load();
+    while (microseconds > worst && !worstLagMicroseconds_.compare_exchange_weak(worst, microseconds)) {
+    }
+}
+
+// One turn of the loop, with the lock held: take what the host wrote at the time it came (as
+// far as a pseudo-terminal lets that be known: by `arrivedBy`), bring the board up to the wall
+// clock, pass the board's bytes on, and act on the host closing the port and on the unplug
+// fault. A board kept from running thus hears the host's bytes in its own time as the line
+// would have brought them, before its program's time-outs run on past them, and catches up
+// with the wall clock afterwards. The host's bytes are looked for in every turn: a turn that
+// the wait's time-out began may find bytes that came while the thread waited for the CPU.
+void VirtualBoardRunner::serviceLine(bool hostOpenedOrClosed, std::uint64_t arrivedBy)
+{
+    const bool hostClosed = hostOpenedOrClosed && pty_->hostClosedPort();
     if (hostClosed)
         adapter_.clear();  // the next open resets the adapter, emptying its buffer
-    board_.runUntil(wallCycle());
     hostLineThisTurn_.reset();
+    board_.runUntil(arrivedBy);
     deliverToHost();
-    if (host.wrote)
-        takeFromHost(hostLine());
+    // The close came before any byte of the host's next opening: those find the board as the
+    // close left it.
+    if (hostClosed && !board_.unplugged())
+        actOnHostClosing();
+    takeFromHost();
+    board_.runUntil(wallCycle());
+    deliverToHost();
     if (trace_)
         trace_->flush();
 
     if (board_.unplugged() && pty_->connected()) {
         pty_->disconnect();
         toHost_.clear();
-    } else if (hostClosed) {
-        actOnHostClosing();
     }
 }
 
@@ -274,16 +298,16 @@ void VirtualBoardRunner::deliverToHost()
 }
 
 // Puts everything the host has written onto the board's line, at the host's speed.
-void VirtualBoardRunner::takeFromHost(const LineSettings &hostLine)
+void VirtualBoardRunner::takeFromHost()
 {
     std::uint8_t buffer[kReadChunk];
     while (const std::size_t got = pty_->readFromHost(buffer, sizeof buffer)) {
         for (std::size_t i = 0; i < got; ++i) {
-            if (isBootstrapRequest(buffer[i], hostLine))
+            if (isBootstrapRequest(buffer[i], hostLine()))
                 resetLocked();  // what the user would do by hand before a download
             if (trace_)
                 trace_->hostToBoard(board_.cycles(), buffer[i]);
-            board_.hostSendsByte(buffer[i], hostLine);
+            board_.hostSendsByte(buffer[i], hostLine());
         }
     }
 }
@@ -302,8 +326,9 @@ bool VirtualBoardRunner::isBootstrapRequest(std::uint8_t value, const LineSettin
     return options_.autoRun && board_.poweredUp() && value == kBootstrapStartByte && hostLine.baud == kBootstrapBaud;
 }
 
-// How long the thread may sleep before the board needs it again (-1: until woken).
-std::optional<std::chrono::nanoseconds> VirtualBoardRunner::sleepTime() const
+// The cycle at which the board next needs the thread, if anything will need it before the host
+// or another thread wakes it.
+std::optional<std::uint64_t> VirtualBoardRunner::dueCycle() const
 {
     std::optional<std::uint64_t> next;
     const auto consider = [&next](std::optional<std::uint64_t> due) {
@@ -316,13 +341,19 @@ std::optional<std::chrono::nanoseconds> VirtualBoardRunner::sleepTime() const
     consider(adapter_.nextPacketCycle());
     if (!board_.idle())
         consider(board_.cycles() + runSlice());
-    if (!next)
+    return next;
+}
+
+// How long the thread may sleep until `due` (none: until woken).
+std::optional<std::chrono::nanoseconds> VirtualBoardRunner::sleepTime(std::optional<std::uint64_t> due) const
+{
+    if (!due)
         return std::nullopt;
     const std::uint64_t now = wallCycle();
-    if (*next <= now)
+    if (*due <= now)
         return std::chrono::nanoseconds(0);
     // To the nanosecond, rounded up so we wake after the event, not just before it: a
     // whole-millisecond wake-up would hold every byte the board sends for up to 1 ms, which a
     // burn pays once per byte.
-    return std::chrono::nanoseconds((*next - now) * 1'000'000'000 / kEClockHz + 1);
+    return std::chrono::nanoseconds((*due - now) * 1'000'000'000 / kEClockHz + 1);
 }

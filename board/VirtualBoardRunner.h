@@ -6,7 +6,10 @@
 // It sleeps between events (a character due in or out, the host writing, a request from
 // another thread); while the loaded program computes it runs in short slices, and while the
 // program only polls the serial port the board skips ahead, so an idle board costs next to
-// nothing. Every public method may be called from any thread.
+// nothing. A thread that the machine kept from running takes the host's bytes as of the cycle
+// it was due at, then catches up with the wall clock: the board hears them in its own time as
+// the line would have brought them, and snapshot() says how late it was at worst. Every public
+// method may be called from any thread.
 #include "base/FileDescriptor.h"
 #include "board/AdapterLatency.h"
 #include "board/Board.h"
@@ -64,6 +67,7 @@ public:
     std::uint64_t powerUps() const { return powerUps_; }
     // What A/D input `channel` (0 to 7) reads from now on.
     void setAnalogInput(unsigned channel, std::uint8_t value);
+    // The board's snapshot, with how far the board fell behind the wall clock at worst.
     BoardSnapshot snapshot() const;
     // Runs `inspect(board)` with the board held still, for a look at anything the snapshot
     // leaves out (cycles, the CPU's registers, a peripheral register).
@@ -81,21 +85,18 @@ public:
     bool unplugged() const;
 
 private:
-    struct HostActivity {
-        bool wrote;            // the host's bytes may be waiting
-        bool openedOrClosed;   // the host may have opened or closed the port
-    };
-
     void run();
     void resetLocked();
     void powerUpLocked();
-    void serviceLine(HostActivity host);
+    void serviceLine(bool hostOpenedOrClosed, std::uint64_t arrivedBy);
     void actOnHostClosing();
     const LineSettings &hostLine();
     void deliverToHost();
-    void takeFromHost(const LineSettings &hostLine);
+    void takeFromHost();
     bool isBootstrapRequest(std::uint8_t value, const LineSettings &hostLine) const;
-    std::optional<std::chrono::nanoseconds> sleepTime() const;
+    std::optional<std::uint64_t> dueCycle() const;
+    std::optional<std::chrono::nanoseconds> sleepTime(std::optional<std::uint64_t> due) const;
+    void noteLag(std::uint64_t due, std::uint64_t served);
     std::uint64_t runSlice() const;
     std::uint64_t wallCycle() const;
     void wake();
@@ -114,6 +115,9 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> resets_{0};
     std::atomic<std::uint64_t> powerUps_{0};
+    // How late the thread woke for the cycle it had asked for, at worst: how far a busy
+    // machine kept the board behind the wall clock.
+    std::atomic<std::uint64_t> worstLagMicroseconds_{0};
     std::chrono::steady_clock::time_point startTime_;
     std::uint64_t startCycle_ = 0;
 };

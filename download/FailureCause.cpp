@@ -23,9 +23,12 @@ struct TFailedAt {
     std::string operator()(const TPortOpening &step) const { return "opening " + step.Port; }
     std::string operator()(const TBootstrapUpload &step) const
     {
+        // The start was offered for the first echo alone: once the chip has answered, each
+        // echo is awaited for the read's time-out only, which the answer's text gives.
+        const bool offered = step.Echoed == 0 && step.WaitedSeconds > 0;
         return "bootstrap upload at monitor byte " + hex("#0x%.2X", step.MonitorByte) + ", echo of " +
                hex("#0x%.2X", step.Echoed) + " awaited" +
-               (step.WaitedSeconds > 0 ? " for " + std::to_string(step.WaitedSeconds) + " s" : "");
+               (offered ? " for " + std::to_string(step.WaitedSeconds) + " s" : "");
     }
     std::string operator()(const TConfigRead &) const { return "CONFIG read at " + kConfigAt; }
     std::string operator()(const TConfigProgramming &) const { return "CONFIG programming at " + kConfigAt; }

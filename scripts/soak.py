@@ -2,12 +2,15 @@
 """Soak run: many downloads in a row against one virtual board with --auto-reset.
 
 Each round writes a random small image (a few runs of random bytes), downloads it with
-quillon-cli, alternating RAM (download) and EEPROM (burn), asks the board for a dump and
+quillon-cli, alternating RAM (download) and EEPROM (burn), and with --lanes both the plain
+transfer (--plain) and the fast lane every other pair of rounds; it asks the board for a dump and
 checks every byte of the image against it, and that RAM the image does not cover is zero.
-Prints one line per round, then how many passed and the memory (VmRSS) of the board at the
-start and the end.
+Prints one line per round (with how late the board woke at worst, once that grew), then each
+failure with its message and the line log kept for it, how many passed, how late the board woke
+at worst in the whole run (a busy machine keeping it from running), and the memory (VmRSS) of
+the board at the start and the end. scripts/load.sh runs it on a busy machine.
 
-    scripts/soak.py [--rounds 50] [--build build] [--seed N]
+    scripts/soak.py [--rounds 50] [--build build] [--seed N] [--lanes fast|plain|both]
 """
 import argparse, os, random, subprocess, sys, tempfile, time
 
@@ -37,6 +40,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=50)
     parser.add_argument("--build", default="build")
     parser.add_argument("--seed", type=int, default=int(time.time()))
+    parser.add_argument("--lanes", choices=["fast", "plain", "both"], default="fast",
+                        help="the fast lane (the default path), --plain, or both in turn")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     work = tempfile.mkdtemp(prefix="quillon-soak-")
@@ -44,25 +49,38 @@ def main():
     board = VirtualBoard(os.path.join(args.build, "board/quillon-board"), tty, dump, extra=["--auto-reset"])
     try:
         rss_start = rss_kib(board.process.pid)
-        passed = 0
+        passed, failures, worst_lag = 0, [], 0
         print(f"seed {args.seed}")
         for round in range(1, args.rounds + 1):
             burn = round % 2 == 0
+            plain = args.lanes == "plain" or (args.lanes == "both" and (round - 1) // 2 % 2 == 1)
             image = random_image(rng, burn)
             s19 = os.path.join(work, "image.s19")
             write_s19(s19, image)
+            log = os.path.join(work, f"round-{round}.log")
             command = [os.path.join(args.build, "cli/quillon-cli"), "burn" if burn else "download",
-                       "--port", tty, "--yes", s19]
+                       "--port", tty, "--yes", "--log", log, *(["--plain"] if plain else []), s19]
             started = time.monotonic()
             result = subprocess.run(command, capture_output=True, text=True)
             took = time.monotonic() - started
-            problem = result.stderr.strip() if result.returncode else mismatch(board.memory(), image, burn)
+            memory = board.memory()
+            problem = result.stderr.strip() if result.returncode else mismatch(memory, image, burn)
             passed += problem is None
-            print(f"{round:3} {'burn    ' if burn else 'download'} {len(image):4} bytes {took:5.1f} s "
-                  f"{'ok' if problem is None else 'FAILED: ' + problem}", flush=True)
+            what = f"{'burn    ' if burn else 'download'} {'plain' if plain else 'fast '}"
+            lag = int(memory["worstlagus"])
+            lag_note = f" (board woke up to {lag / 1000:.1f} ms late)" if lag > worst_lag else ""
+            worst_lag = max(worst_lag, lag)
+            print(f"{round:3} {what} {len(image):4} bytes {took:5.1f} s "
+                  f"{'ok' if problem is None else 'FAILED: ' + problem}{lag_note}", flush=True)
+            if problem is None:
+                os.remove(log)
+            else:
+                failures.append(f"round {round}, {what}: {problem} (line log {log})")
             time.sleep(0.3)  # the board notices the close and powers up in bootstrap mode again
-        print(f"{passed} of {args.rounds} passed; board VmRSS {rss_start} KiB at the start, "
-              f"{rss_kib(board.process.pid)} KiB at the end")
+        for failure in failures:
+            print("failed:", failure)
+        print(f"{passed} of {args.rounds} passed; the board woke {worst_lag / 1000:.1f} ms late at worst; "
+              f"board VmRSS {rss_start} KiB at the start, {rss_kib(board.process.pid)} KiB at the end")
         return 0 if passed == args.rounds else 1
     finally:
         board.close()

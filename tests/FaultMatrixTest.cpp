@@ -57,6 +57,8 @@ struct FaultRow {
     // An option of the command's beyond the usual ones: --force sends a file past its landing
     // problems, --verify reads it back.
     const char *option = nullptr;
+    // The default path, fast lane and all, instead of --plain; its byte counts are its own.
+    bool fastLane = false;
 };
 
 const FaultRow kRows[] = {
@@ -90,6 +92,25 @@ const FaultRow kRows[] = {
      "final CONFIG check after 45 bytes: wanted 0F, nothing within 200 ms", true, "--force"},
     {"burnAnswerCorrupted", {"corrupt-tx=262"}, "burn", kEcho, kConfig, 1, "Error at Address 0xB604",
      "burn at 0xB604 in block 1: sent ([0-9A-F]{2}), the board answered [0-9A-F]{2}", true},
+    // Host byte 270 is the fifth of the block's data: burned with a bit turned over, and echoed
+    // as received.
+    {"byteGarbledInBurn", {"garble-rx=270"}, "burn", kEcho, kConfig, 1, "Error at Address 0xB604",
+     "burn at 0xB604 in block 1: sent ([0-9A-F]{2}), the board answered [0-9A-F]{2}", true},
+    // In RAM nothing answers a byte: only the read-back finds one that arrived garbled.
+    {"byteGarbledInRamBlock", {"garble-rx=270"}, "download", kHello, kConfig, 1,
+     "Verify failed at 0x8004: sent [0-9A-F]{2}, read [0-9A-F]{2}",
+     "read-back at 0x8004: sent [0-9A-F]{2}, the board answered [0-9A-F]{2}", true, "--verify"},
+    // By the fast lane, hello.s19's first block starts at host byte 348 (after the bootstrap,
+    // the CONFIG read and 87 bytes of moving the line), its data at 353: byte 358 lands at
+    // 0x8005. The fast lane does not have the chip confirm a RAM block, so the garbled byte
+    // lands unnoticed, as the board's memory would show.
+    {"byteGarbledInFastLaneBlock", {"garble-rx=358"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true,
+     nullptr, true},
+    // A line that proves itself at 125000 baud and then garbles now and then: with the board's
+    // seed (1), the four-byte proof passes and a byte of the block, at 0x801D, arrives garbled,
+    // again unnoticed.
+    {"marginalLineInFastLane", {"garble-above=62500:0.02"}, "download", kHello, kConfig, 0, "Line: 125000 baud\n",
+     nullptr, true, nullptr, true},
     // The monitor echoes the CONFIG value as received, not as the cell took it: a CONFIG that
     // cannot be programmed shows only in the final check, one past the last address sent.
     {"configStuck", {"config-stuck=0F"}, "download", kEcho, "0D", 1, "Error at Address 0xB62D",
@@ -157,10 +178,13 @@ class CliOnLink : public testing::Test {
 protected:
 
     RunResult cli(const std::string &command, const std::string &port, const std::string &file,
-                  const std::string &config, const char *option = nullptr, bool json = false)
+                  const std::string &config, const char *option = nullptr, bool json = false, bool fastLane = false)
     {
-        // The faults count the bytes of the plain protocol, so the matrix keeps to it.
-        std::vector<std::string> argv = {QUILLON_CLI, command, "--port", port, "--config", config, "--yes", "--plain", file};
+        // The faults count the bytes of the plain protocol, so the matrix keeps to it but in the
+        // rows that are about the fast lane.
+        std::vector<std::string> argv = {QUILLON_CLI, command, "--port", port, "--config", config, "--yes", file};
+        if (!fastLane)
+            argv.insert(argv.end() - 1, "--plain");
         if (option)
             argv.insert(argv.end() - 1, option);
         if (json)
@@ -190,7 +214,7 @@ TEST_P(FaultMatrix, MessageInBoundedTimeAndPortReleased)
 {
     const FaultRow &row = GetParam();
     std::optional<VirtualBoard> board(std::in_place, link_, row.faults);
-    const RunResult result = cli(row.command, link_.string(), row.file, row.wantedConfig, row.option);
+    const RunResult result = cli(row.command, link_.string(), row.file, row.wantedConfig, row.option, false, row.fastLane);
     EXPECT_EQ(result.exitCode, row.exitCode) << result.out << result.err;
     EXPECT_TRUE(std::regex_search(result.exitCode == 0 ? result.out : result.err, std::regex(row.message)))
         << "stdout: " << result.out << "\nstderr: " << result.err;
@@ -257,7 +281,7 @@ TEST_P(FaultMatrixJson, OneObjectWithTheOutcomeAndItsCause)
     const JsonRow &jsonRow = GetParam();
     const FaultRow &row = *std::ranges::find_if(kRows, [&](const FaultRow &r) { return r.name == std::string(jsonRow.row); });
     VirtualBoard board(link_, row.faults);
-    const RunResult result = cli(row.command, link_.string(), row.file, row.wantedConfig, row.option, true);
+    const RunResult result = cli(row.command, link_.string(), row.file, row.wantedConfig, row.option, true, row.fastLane);
     EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
     const auto json = nlohmann::json::parse(result.out);  // the object alone on stdout
     EXPECT_EQ(json["command"], row.command);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -216,6 +217,16 @@ TEST(BoardFaults, DropRxLosesExactlyTheKthByteFromTheHost)
     EXPECT_FALSE(board.programRunning());
 }
 
+TEST(BoardFaults, GarbleRxTurnsOneBitOfTheKthByteFromTheHostOver)
+{
+    Board board({.faults = {.garbleRx = 4}});  // program byte 2, counted as drop-rx counts
+    const auto program = probe();
+    const auto sent = upload(board, program);
+    ASSERT_EQ(sent.size(), 256u + kProbeGreeting.size());  // every byte came, well framed
+    for (std::size_t i = 0; i < 256; ++i)
+        EXPECT_EQ(std::popcount(static_cast<unsigned>(sent[i] ^ program[i])), i == 2 ? 1 : 0) << i;
+}
+
 TEST(BoardFaults, UnplugCutsTheLinkAfterTheKthHostByte)
 {
     Board board({.faults = {.unplugAfterRx = 10}});
@@ -271,6 +282,83 @@ TEST(BoardLine, DriversGarbleEveryCharacterAboveTheirHighestRate)
         board.runUntil(board.cycles() + 10 * board.chip().sci().bitCycles());
         EXPECT_EQ(values(board.takeSent()) == std::vector<std::uint8_t>{0xA5}, c.carried);
     }
+}
+
+// Which of `count` characters each way, host first, arrive other than sent on a board whose
+// SCI runs at `baud` (its BAUD register) and whose host sends at `hostBaud`; each character
+// that does must differ in one bit and be well framed.
+std::vector<bool> hitsEachWay(const BoardOptions &options, std::uint8_t baud, unsigned hostBaud, unsigned count)
+{
+    std::vector<std::uint8_t> spin(256, 0x00);
+    spin[0] = 0x20;  // BRA *
+    spin[1] = 0xFE;
+    Board board(options);
+    EXPECT_EQ(upload(board, spin), spin);
+    board.chip().write(hc11::BAUD, baud, board.cycles());
+    std::vector<bool> hits;
+    for (unsigned i = 0; i < count; ++i) {
+        const auto value = static_cast<std::uint8_t>(i * 37 + 5);
+        board.hostSendsByte(value, {hostBaud});
+        board.runUntil(board.hostLineFreeAt() + 1);
+        const auto received = board.chip().sci().takeReceived();
+        EXPECT_TRUE(received.has_value() && received->clean()) << i;
+        const std::uint8_t got = received ? received->value : value;
+        EXPECT_LE(std::popcount(static_cast<unsigned>(got ^ value)), 1) << i;
+        hits.push_back(got != value);
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        const auto value = static_cast<std::uint8_t>(i * 53 + 11);
+        board.chip().write(hc11::SCDR, value, board.cycles());
+        board.runUntil(board.cycles() + 10 * board.chip().sci().bitCycles());
+        const auto sent = values(board.takeSent());
+        EXPECT_EQ(sent.size(), 1u) << i;
+        const std::uint8_t got = sent.empty() ? value : sent.front();
+        EXPECT_LE(std::popcount(static_cast<unsigned>(got ^ value)), 1) << i;
+        hits.push_back(got != value);
+    }
+    return hits;
+}
+
+// A line at the edge of a rate garbles a fraction of the characters above it, either way, one
+// bit each and well framed, and none at or below it; the seed alone decides which.
+TEST(BoardLine, MarginalLineGarblesAFractionOfTheCharactersAboveItsRate)
+{
+    struct Case {
+        MarginalLine line;
+        std::uint8_t baud;  // the SCI's BAUD register
+        unsigned hostBaud;
+        unsigned fewestHits, mostHits;  // of 200 characters
+    };
+    const Case cases[] = {
+        {{62500, 1.0}, 0x00, 125000, 200, 200},
+        {{62500, 0.1}, 0x00, 125000, 8, 40},
+        {{62500, 0.0}, 0x00, 125000, 0, 0},
+        {{62500, 1.0}, 0x01, 62500, 0, 0},
+        {{125000, 1.0}, 0x00, 125000, 0, 0},
+        {{9600, 0.5}, 0x30, 9600, 0, 0},  // the SCI's 9615 baud counts as 9600
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "above " << c.line.aboveBaud << " a fraction " << c.line.fraction << ", host at "
+                                        << c.hostBaud);
+        const auto hits = hitsEachWay({.faults = {.marginalLine = c.line}}, c.baud, c.hostBaud, 100);
+        const auto count = static_cast<unsigned>(std::ranges::count(hits, true));
+        EXPECT_GE(count, c.fewestHits);
+        EXPECT_LE(count, c.mostHits);
+    }
+}
+
+TEST(BoardLine, MarginalLineHitsTheSameCharactersForTheSameSeed)
+{
+    const MarginalLine line{62500, 0.2};
+    const auto hits = [&](std::uint32_t seed) {
+        return hitsEachWay({.seed = seed, .faults = {.marginalLine = line}}, 0x00, 125000, 100);
+    };
+    const auto first = hits(7);
+    EXPECT_EQ(hits(7), first);
+    EXPECT_NE(hits(8), first);
+    // Both directions are hit.
+    EXPECT_TRUE(std::any_of(first.begin(), first.begin() + 100, [](bool hit) { return hit; }));
+    EXPECT_TRUE(std::any_of(first.begin() + 100, first.end(), [](bool hit) { return hit; }));
 }
 
 } // namespace

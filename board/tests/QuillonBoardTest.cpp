@@ -145,6 +145,7 @@ TEST_F(QuillonBoardTest, FaultAndLineOptionsReachTheLine)
         {{"--fault", "corrupt-tx=2"}, {0x8E, 0xFF, 0xFF}},  // the echo of 0x00 with every bit flipped
         {{"--fault", "noise=2"}, {0x00, 0xF0, 0x8E, 0x00, 0xFF}},
         {{"--fault", "drop-rx=2"}, {0x00, 0xFF}},           // the 0x8E is lost on its way in
+        {{"--fault", "garble-rx=3"}, {0x8E, 0x01, 0xFF}},   // 0x00 arrives as 0x01, well framed
         {{"--fault", "eeprom-dead"}, {0x8E, 0x00, 0xFF}},   // only the EEPROM's cells know of it
         {{"--max-baud", "1200"}, {0x8E, 0x00, 0xFF}},       // the bootstrap's rate is carried
         {{"--max-baud", "600"}, {}},                        // the start byte arrives garbled
@@ -187,7 +188,8 @@ TEST_F(QuillonBoardTest, PowerAndAdcLinesAreObeyedAndOthersReported)
 TEST_F(QuillonBoardTest, BadArgumentsAreRefusedWithAReason)
 {
     for (const std::vector<std::string> &arguments :
-         {std::vector<std::string>{"--fault", "melt"}, {"--fault", "eeprom-dead=1"}, {"--config", "1FF"}, {"--dump"},
+         {std::vector<std::string>{"--fault", "melt"}, {"--fault", "eeprom-dead=1"}, {"--fault", "garble-above=62500"},
+          {"--fault", "garble-above=62500:2"}, {"--fault", "garble-above=fast:0.1"}, {"--config", "1FF"}, {"--dump"},
           {"--frobnicate"}, {"--adc", "3"}, {"--adc", "1=256"}, {"--auto-reset", "--auto-run"},
           {"--max-baud", "fast"}}) {
         BoardProcess board(arguments);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -106,6 +107,21 @@ TEST(Runner, AutoResetResetsWhenTheHostClosesAfterTalkingToTheProgram)
     EXPECT_TRUE(eventually([&] { return runner.resets() == 2; }, kReplyTimeout));
     next.send(startAndProgram());
     EXPECT_EQ(next.receive(258, kUploadTimeout).size(), 258u);
+
+    // A board kept from running (held still here) finds the close only with the next
+    // download's first bytes: it resets first, so they reach the bootstrap loader.
+    next.send({0x20});
+    ASSERT_EQ(next.receive(1, kReplyTimeout).size(), 1u);
+    std::unique_ptr<LineEnd> late;
+    const std::string device = runner.devicePath();
+    runner.withBoard([&](Board &) {
+        next.close();
+        late = std::make_unique<LineEnd>(openHostPort(device, B1200));
+        late->send(startAndProgram());
+        return 0;
+    });
+    EXPECT_EQ(late->receive(258, kUploadTimeout).size(), 258u);
+    EXPECT_EQ(runner.resets(), 3u);
 }
 
 TEST(Runner, AutoRunPowersUpWhenTheDownloadClosesAndResetsForTheNextStartByte)
@@ -133,6 +149,31 @@ TEST(Runner, AutoRunPowersUpWhenTheDownloadClosesAndResetsForTheNextStartByte)
     EXPECT_EQ(next.receive(258, kUploadTimeout).size(), 258u);
     EXPECT_EQ(runner.resets(), 1u);
     EXPECT_FALSE(poweredUp());
+}
+
+// A board kept from running (held still here, as a busy machine's scheduler may keep it) hears
+// a character that the host sent in time before its program's time-out runs out, and then
+// catches up with the wall clock; its snapshot tells how late it was. deadline.s answers a
+// character that follows its last answer within 200 ms, and one that does not with 0x00.
+TEST(Runner, BoardKeptFromRunningHearsInTimeWhatTheHostSentInTime)
+{
+    constexpr auto kHeld = 600ms;
+    VirtualBoardRunner runner;
+    runner.start();
+    LineEnd host = openHostPort(runner.devicePath(), B1200);
+    auto upload = fileBytes(std::string(BOARD_TEST_PROGRAMS) + "/deadline.bin");
+    upload.insert(upload.begin(), 0xFF);
+    host.send(upload);
+    ASSERT_EQ(host.receive(256, kUploadTimeout).size(), 256u);
+    host.send({0x41});
+    ASSERT_EQ(host.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x42});
+    runner.withBoard([&](Board &) {
+        host.send({0x50});
+        std::this_thread::sleep_for(kHeld);
+        return 0;
+    });
+    EXPECT_EQ(host.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x51}) << "00: the program timed out";
+    EXPECT_GE(runner.snapshot().worstLagMicroseconds, 500'000u);
 }
 
 // Behind a USB adapter's latency timer the echoes, on the line within 35 ms of the start, wait

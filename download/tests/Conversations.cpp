@@ -10,6 +10,12 @@ TBytes header(std::uint8_t command, int address, int count)
 {
     return {command, std::uint8_t(address >> 8), std::uint8_t(address), std::uint8_t(count >> 8), std::uint8_t(count)};
 }
+
+// The chip's echo of monitor byte i: altered from wrongEchoesFrom on, when given.
+std::uint8_t echoOf(int i, std::optional<int> wrongEchoesFrom)
+{
+    return wrongEchoesFrom && i >= *wrongEchoesFrom ? std::uint8_t(~MonitorCode[i]) : MonitorCode[i];
+}
 }  // namespace
 
 std::uint8_t PatternByte(int address)
@@ -48,11 +54,8 @@ TConversation BootstrapBoard(const TBytes &noise, std::optional<int> wrongEchoes
 {
     TConversation talk;
     talk.Host({0xFF}).Board(noise);
-    for (int i = 0; i < 256; ++i) {
-        const bool wrong = wrongEchoesFrom && i >= *wrongEchoesFrom;
-        const std::uint8_t echo = wrong ? std::uint8_t(~MonitorCode[i]) : MonitorCode[i];
-        talk.Host({MonitorCode[i]}).Board({echo});
-    }
+    for (int i = 0; i < 256; ++i)
+        talk.Host({MonitorCode[i]}).Board({echoOf(i, wrongEchoesFrom)});
     return talk;
 }
 
@@ -71,12 +74,12 @@ TConversation UnansweredOffers(int times)
     return talk;
 }
 
-TConversation BootstrapBoardAfterOffers(int unanswered)
+TConversation BootstrapBoardAfterOffers(int unanswered, std::optional<int> wrongEchoesFrom)
 {
     TConversation talk = UnansweredOffers(unanswered + 1);
-    talk.Board({MonitorCode[0]});
+    talk.Board({echoOf(0, wrongEchoesFrom)});
     for (int i = 1; i < 256; ++i)
-        talk.Host({MonitorCode[i]}).Board({MonitorCode[i]});
+        talk.Host({MonitorCode[i]}).Board({echoOf(i, wrongEchoesFrom)});
     return talk;
 }
 

@@ -24,8 +24,8 @@ TConversation BootstrapBoard(const TBytes &noise = {}, std::optional<int> wrongE
 TConversation SilentBootstrapBoard();
 // A host that waits for the chip offers the start byte and monitor byte 0 again and again: a
 // chip that comes up after `unanswered` offers, answers the next and takes the rest of the
-// monitor, each byte echoed.
-TConversation BootstrapBoardAfterOffers(int unanswered);
+// monitor, each byte echoed; the echoes from wrongEchoesFrom on (when given) come back altered.
+TConversation BootstrapBoardAfterOffers(int unanswered, std::optional<int> wrongEchoesFrom = {});
 // The offers of a host that waits, with nobody answering: `times` of them.
 TConversation UnansweredOffers(int times);
 // A chip that echoes the first `echoes` monitor bytes and then falls silent: the host, running

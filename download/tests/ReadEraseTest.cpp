@@ -165,6 +165,28 @@ TEST_F(PhaseTest, WaitEndsWithNoCommunicationOnceItsTimeIsUp)
     ExpectPortReleased();
 }
 
+// Once the board has answered, a wrong or missing echo was awaited only for the read's time-out:
+// the cause says so, whatever time the start was offered before.
+TEST_F(PhaseTest, WaitThenAWrongEchoNamesOnlyTheEchosOwnWait)
+{
+    const TConversation talk = BootstrapBoardAfterOffers(6, 35);  // 1.2 s of offers
+    peer.Play(talk);
+    TDownloadOptions options;
+    options.Wait = 30s;
+    std::string failure, cause;
+    try {
+        DownloadMonitor(view, options);
+    } catch (const EDownload &e) {
+        failure = e.what();
+        cause = e.Cause() ? e.Cause()->Text() : "";
+    }
+    // The offer read the first echo already, so the host reads each echo a byte sooner.
+    EXPECT_EQ(failure, "Error loading byte #0x27");
+    EXPECT_TRUE(cause.starts_with("bootstrap upload at monitor byte #0x27, echo of #0x23 awaited: sent ")) << cause;
+    peer.Finish();
+    ExpectPortReleased();
+}
+
 // A read stopped half-way ends as a download does: Interrupted, no message, how far it got.
 TEST_F(PhaseTest, ReadStoppedEndsInterruptedWithWhereItStood)
 {

@@ -69,6 +69,14 @@ bool deviceGone(int error)
     throw ECom(message, std::strerror(error), deviceGone(error));
 }
 
+// Waits until everything written has left the line: at most the driver's queue at the line's
+// speed, as no flow control holds it. A pseudo-terminal never waits: it keeps no count of what
+// is queued.
+void drainOutput(int fd)
+{
+    (void)::tcdrain(fd);
+}
+
 [[noreturn]] void failWithPoll(const char *message, short revents)
 {
     throw ECom(message, pollFailure(revents), (revents & POLLHUP) != 0);
@@ -119,6 +127,11 @@ void SerialDevice::close()
     if (!native_)
         return;
     const int fd = native_->fd.get();
+    // The line's settings go back only once the last byte has left the UART or the adapter
+    // (the port's own line clock only estimates that), or it would go out at the speed put
+    // back, garbled. After a failure or a stop the output was discarded first, so there is
+    // little to wait for; a device that went away fails at once.
+    drainOutput(fd);
     if (native_->lowLatencySet)
         dropLowLatency(serialFlagsOf(fd));
     // Fails only on a device that went away, which keeps no settings anyway.
@@ -143,6 +156,7 @@ void SerialDevice::discardOutput()
 void SerialDevice::setSpeed(std::uint32_t baud)
 {
     const int fd = native_->fd.get();
+    drainOutput(fd);  // what was written at the old speed leaves at the old speed
     try {
         setLineSpeed(fd, baud);
     } catch (const ECom &) {

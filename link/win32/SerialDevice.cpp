@@ -153,6 +153,9 @@ void SerialDevice::close()
         return;
     // These fail only on a device that went away, which keeps no settings anyway.
     const HANDLE handle = native_->port.get();
+    // The DCB goes back only once the driver has sent every byte written (the port's own line
+    // clock only estimates that), or the last would go out at the speed put back, garbled.
+    (void)::FlushFileBuffers(handle);
     if (native_->found)
         (void)::SetCommState(handle, &*native_->found);
     if (native_->foundTimeouts)
@@ -173,6 +176,7 @@ void SerialDevice::setSpeed(std::uint32_t baud)
         throw ECom("Com SetState Error", systemErrorText(::GetLastError()));
     DCB before = dcb;
     dcb.BaudRate = baud;
+    (void)::FlushFileBuffers(handle);  // what was written at the old speed leaves at the old speed
     try {
         applyCommState(handle, dcb);
     } catch (const ECom &) {
