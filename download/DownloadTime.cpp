@@ -24,8 +24,7 @@ constexpr int kCallFrame = 3;
 // blocks and the helper at the fast rate.
 constexpr Seconds kFastCharacter{kCharacterBits / kFastRates[0].Baud};
 constexpr int kProofBytes = 4;
-// The main part proved: the checksum routine's bytes read back, its sums over the part (the
-// chip's summing hides in the characters).
+// A page's sums (the chip's summing hides in the characters).
 constexpr int kPageSums = 4;
 
 Seconds monitorTime(std::uint64_t cycles)
@@ -35,11 +34,15 @@ Seconds monitorTime(std::uint64_t cycles)
 
 TDownloadTime fastLaneTime(const T64k &mem, bool burn, TDownloadTime time)
 {
-    time.StartUp += (kBlockHeader + HelperStubCode.size() + kCallFrame + 1) * kMonitorCharacter +
+    // The stub and the helper's checksum routine at 9600 baud, the rest of the helper's part at
+    // the fast rate, proved by the checksum's sums.
+    const int checksumBytes = HelperChecksumEnd - HelperOrigin;
+    time.StartUp += (kBlockHeader + HelperStubCode.size() + kBlockHeader + checksumBytes + kCallFrame + 1) *
+                        kMonitorCharacter +
                     2 * kProofBytes * kFastCharacter;
     const TFastLanePlan plan = PlanFastLane(mem, burn ? TFastLaneWork::Burn : TFastLaneWork::Write);
-    time.StartUp += (kBlockHeader + plan.MainBytes + kCodePadding + (HelperChecksumEnd - HelperOrigin) * kReadFrame +
-                     kCallFrame + 4 + (plan.MainBytes / HelperChecksumPage + 1) * kPageSums) *
+    time.StartUp += (kBlockHeader + plan.MainBytes - checksumBytes + kCodePadding + kCallFrame + 4 +
+                     (plan.MainBytes / HelperChecksumPage + 1) * kPageSums) *
                     kFastCharacter;
     time.StartUp += kCallFrame * kFastCharacter;  // the stream's call
     TBlockState block;

@@ -30,6 +30,8 @@ const milliseconds kSegmentWait =
     ceil<milliseconds>(MonitorCyclesTime(2u * HelperRowBytes * (HelperPulseCycles + 200))) + milliseconds(200);
 // The checksum's four bytes for a page come once the chip has summed it: a few milliseconds.
 constexpr milliseconds kChecksumWait{200};
+// The main part's checksum routine, which comes first in it.
+constexpr int kChecksumBytes = HelperChecksumEnd - HelperOrigin;
 // A page the chip did not confirm this often at one rate moves the line down.
 constexpr int kFailuresAtARate = 2;
 
@@ -158,6 +160,15 @@ void TFastLane::TryMoveLine()
         sendWrite(line_, HelperStubFirst, static_cast<std::uint16_t>(HelperStubCode.size()));
         for (const std::uint8_t byte : HelperStubCode)
             line_.Send(byte);
+        // The main part's checksum routine goes at 9600 baud too, as the plain transfer writes
+        // its blocks: it proves the rest of the main part written at the fast rate, which the
+        // monitor's reads could not do safely on a line that garbles (a read's command byte
+        // with one bit turned over is the write command).
+        if (plan_.NeedsMain) {
+            sendWrite(line_, plan_.MainAt, static_cast<std::uint16_t>(kChecksumBytes));
+            for (int i = 0; i < kChecksumBytes; ++i)
+                line_.Send(HelperMainCode[i]);
+        }
         inPlace_ = true;
         for (const TFastRate &rate : rates_) {
             step.Baud = rate.Baud;
@@ -165,8 +176,11 @@ void TFastLane::TryMoveLine()
                 break;
         }
         if (!Moved()) {
-            // Left at 9600 baud: the stub goes, as the plain transfer would never have put it there.
+            // Left at 9600 baud: the helper goes, as the plain transfer would never have put it
+            // there.
             writeZeros(HelperStubFirst, static_cast<int>(HelperStubCode.size()));
+            if (plan_.NeedsMain)
+                writeZeros(plan_.MainAt, kChecksumBytes);
             inPlace_ = false;
         }
     }
@@ -185,6 +199,7 @@ void TFastLane::writeCode(int at, const std::vector<std::uint8_t> &code)
 }
 
 // The code's bytes read back; whatever a misread left on its way is dropped when they differ.
+// A read of the board, which is made of the monitor's reads, proves its checksum routine so.
 bool TFastLane::codeConfirmed(int at, const std::vector<std::uint8_t> &code, int &stepAddress)
 {
     bool same = true;
@@ -226,26 +241,28 @@ std::vector<PageChecksum> TFastLane::chipSums(std::uint16_t routine, int first, 
     return pages;
 }
 
-// The main part proved: the checksum routine's own bytes, which come first, read back, then its
-// sums over the whole part compared with the host's.
+// The main part proved by the sums its checksum routine, written at 9600 baud, computes over
+// the whole part.
 bool TFastLane::mainConfirmed()
 {
-    THelperWrite &step = line_.Enter(THelperWrite{plan_.MainAt});
-    const std::vector<std::uint8_t> checksumCode(HelperMainCode.begin(),
-                                                 HelperMainCode.begin() + (HelperChecksumEnd - HelperOrigin));
-    if (!codeConfirmed(plan_.MainAt, checksumCode, step.Address))
-        return false;
+    line_.Enter(THelperWrite{plan_.MainAt});
     const int last = plan_.MainAt + plan_.MainBytes - 1;
     const auto ours =
         PageChecksums(plan_.MainAt, plan_.MainBytes, [&](std::uint16_t a) { return HelperMainCode[a - plan_.MainAt]; });
-    return chipSums(entry(HelperChecksumEntry), plan_.MainAt, last) == ours;
+    if (chipSums(entry(HelperChecksumEntry), plan_.MainAt, last) == ours)
+        return true;
+    // Whatever a misread left on its way is dropped before the next try.
+    for (int dropped = 0; dropped < kMostStrayBytes && line_.Read(milliseconds(20)); ++dropped) {
+    }
+    return false;
 }
 
 void TFastLane::loadMain()
 {
     while (Moved() && !mainLoaded_) {
         line_.Enter(THelperWrite{plan_.MainAt});
-        writeCode(plan_.MainAt, {HelperMainCode.begin(), HelperMainCode.begin() + plan_.MainBytes});
+        writeCode(plan_.MainAt + kChecksumBytes,
+                  {HelperMainCode.begin() + kChecksumBytes, HelperMainCode.begin() + plan_.MainBytes});
         mainLoaded_ = mainConfirmed();
         if (!mainLoaded_) {
             ++failedAtRate_;

@@ -4,7 +4,9 @@
 // link itself went away, a board plugged in again) the next download on the same port works.
 #include "base/FileDescriptor.h"
 #include "board/BoardFaultKinds.h"
+#include "download/FastLane.h"
 #include "examples/ExamplePrograms.h"
+#include "link/monitor/HelperFacts.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FileContents.h"
@@ -61,6 +63,16 @@ struct FaultRow {
     bool fastLane = false;
 };
 
+// By the fast lane, the host byte (counted from 1) of a RAM download's first block's first data
+// byte: after the bootstrap (257), the CONFIG read (3), moving the line (the stub's write frame
+// and bytes, the helper's checksum routine's, the stub's call, the BAUD value and the proof), the
+// rest of the helper's part for a download into RAM written and proved (its write frame, bytes
+// and zeros, the checksum's call and arguments), the stream's call and the block's frame.
+constexpr int kChecksumBytes = HelperChecksumEnd - HelperOrigin;
+constexpr int kFastLaneBlockData =
+    257 + 3 + (5 + (HelperStubEnd - HelperStubFirst) + 5 + kChecksumBytes + 3 + 1 + 4) +
+    (5 + (HelperBurnEntry - HelperOrigin - kChecksumBytes) + kCodePadding + 3 + 4) + 3 + HelperStreamFrameBytes + 1;
+
 const FaultRow kRows[] = {
     {"silent", {"silent"}, "download", kHello, kConfig, 1,
      "No communication recieved from Quillon\nWrong port or board mode\\?",
@@ -100,17 +112,16 @@ const FaultRow kRows[] = {
     {"byteGarbledInRamBlock", {"garble-rx=270"}, "download", kHello, kConfig, 1,
      "Verify failed at 0x8004: sent [0-9A-F]{2}, read [0-9A-F]{2}",
      "read-back at 0x8004: sent [0-9A-F]{2}, the board answered [0-9A-F]{2}", true, "--verify"},
-    // By the fast lane, hello.s19's first block starts at host byte 348 (after the bootstrap,
-    // the CONFIG read and 87 bytes of moving the line), its data at 353: byte 358 lands at
-    // 0x8005. The fast lane does not have the chip confirm a RAM block, so the garbled byte
-    // lands unnoticed, as the board's memory would show.
-    {"byteGarbledInFastLaneBlock", {"garble-rx=358"}, "download", kHello, kConfig, 0, "File downloaded", nullptr, true,
-     nullptr, true},
-    // A line that proves itself at 125000 baud and then garbles now and then: with the board's
-    // seed (1), the four-byte proof passes and a byte of the block, at 0x801D, arrives garbled,
-    // again unnoticed.
-    {"marginalLineInFastLane", {"garble-above=62500:0.02"}, "download", kHello, kConfig, 0, "Line: 125000 baud\n",
+    // By the fast lane the chip confirms each page of a block by its sums: a byte garbled on
+    // its way there is found, and the page goes once more.
+    {"byteGarbledInFastLaneBlock", {"garble-rx=" + std::to_string(kFastLaneBlockData + 5)}, "download", kHello,
+     kConfig, 0, "\nSent again: block 1 at 0x8000: the chip's sums [0-9A-F]{4}/[0-9A-F]{4}, ours [0-9A-F]{4}/[0-9A-F]{4}\n",
      nullptr, true, nullptr, true},
+    // A line that proves itself at 125000 baud and then garbles now and then: pages fail twice
+    // there, and the line moves down to 62500 baud, which the board carries cleanly.
+    {"marginalLineInFastLane", {"garble-above=62500:0.02"}, "download", kHello, kConfig, 0,
+     "\nLine: 62500 baud \\(fell back during the transfer: [0-9]+ blocks? failed at 125000\\)\n", nullptr, true,
+     nullptr, true},
     // The monitor echoes the CONFIG value as received, not as the cell took it: a CONFIG that
     // cannot be programmed shows only in the final check, one past the last address sent.
     {"configStuck", {"config-stuck=0F"}, "download", kEcho, "0D", 1, "Error at Address 0xB62D",

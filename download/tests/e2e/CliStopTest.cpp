@@ -36,13 +36,15 @@ constexpr unsigned kBeforeData = 257 + 3 + 5;
 // start byte, the monitor and the CONFIG read, the stub's write frame and bytes, the call of the
 // stub and the BAUD value.
 constexpr unsigned kProof = 4, kCall = 3, kWriteFrame = 5, kChecksumArguments = 4;
-constexpr unsigned kBeforeProof = 257 + 3 + kWriteFrame + (HelperStubEnd - HelperStubFirst) + kCall + 1;
-// The helper's main part written and proved: its bytes and the zeros after them, the checksum
-// routine's bytes read back, and its sums called for.
-// A download into RAM leaves out the burn, which comes last.
+// A download or burn writes the helper's checksum routine at 9600 baud too, after the stub.
+constexpr unsigned kChecksumBytes = HelperChecksumEnd - HelperOrigin;
+constexpr unsigned kBeforeProof =
+    257 + 3 + kWriteFrame + (HelperStubEnd - HelperStubFirst) + kWriteFrame + kChecksumBytes + kCall + 1;
+// The rest of the helper's main part written at the fast rate and proved: its bytes and the
+// zeros after them, and the checksum routine's call. A download into RAM leaves out the burn,
+// which comes last.
 constexpr unsigned kMainForRam = HelperBurnEntry - HelperOrigin;
-constexpr unsigned kMainProved = kWriteFrame + kMainForRam + kCodePadding + 3 * (HelperChecksumEnd - HelperOrigin) +
-                                 kCall + kChecksumArguments;
+constexpr unsigned kMainProved = kWriteFrame + (kMainForRam - kChecksumBytes) + kCodePadding + kCall + kChecksumArguments;
 // Before the first data byte of the stream: the stream's call and the first block's frame.
 constexpr unsigned kBeforeStreamData = kBeforeProof + kProof + kMainProved + kCall + HelperStreamFrameBytes;
 // On the way back, the writes that zero the stub's variables and the stub before its slow part.
