@@ -3,6 +3,7 @@
 #include "cli/PortArgument.h"
 #include "cli/PortReport.h"
 #include "cli/StopSignals.h"
+#include "cli/StoredSettings.h"
 #include "download/PhasePort.h"
 #include "link/ByteTranscript.h"
 #include "link/CommCode.h"
@@ -130,10 +131,14 @@ int report(const TCliView &view, TDownloadOutcome outcome, const ByteTranscript 
         return kExitDone;
     }
     if (outcome == TDownloadOutcome::NotSent) {
-        std::fprintf(stderr, "Not sent: the file puts bytes where they do not belong:\n");
+        std::fprintf(stderr, "Not sent: the file has problems:\n");
         for (const std::string &problem : view.RefusedFor())
             std::fprintf(stderr, "  %s\n", problem.c_str());
         std::fprintf(stderr, "(--force sends it all the same)\n");
+        return kExitFailed;
+    }
+    if (!view.FileReason().empty()) {
+        std::fprintf(stderr, "%s\n  %s\n", view.Message().c_str(), view.FileReason().c_str());
         return kExitFailed;
     }
     const bool interrupted = outcome == TDownloadOutcome::Interrupted;
@@ -149,8 +154,9 @@ int runOnBoard(const TBoardRun &run, TPortChoice &port, TCommandPortMap &ports)
 {
     std::unique_ptr<TCliView> view;
     try {
-        const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());
-        port = portOrSettings(run.args.port, stored);
+        const std::string settingsPath = settingsFilePath();
+        const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsPath));
+        port = portOrSettings(run.args.port, stored, settingsPath);
         TCliDownloadChoices choices = run.choices;
         choices.port = port;
         choices.json = run.args.json;
@@ -158,7 +164,7 @@ int runOnBoard(const TBoardRun &run, TPortChoice &port, TCommandPortMap &ports)
         const bool plain = run.args.plain || !stored.FastLane;
         choices.plain = plain;
         if (run.wantsConfig && !choices.configGiven)
-            choices.config = stored.CheckedConfigReg();
+            choices.config = storedConfig(stored, settingsPath);
         view = std::make_unique<TCliView>(std::move(choices));
         std::unique_ptr<ByteTranscript> transcript;
         if (!run.args.log.empty())
@@ -169,8 +175,13 @@ int runOnBoard(const TBoardRun &run, TPortChoice &port, TCommandPortMap &ports)
         options.Ports = &ports;
         options.Wait = run.args.wait;
         options.FastLane = !plain;
+        options.CheckFileFirst = true;
         options.PortRefusesAbove = portRefusesAbove();
-        TDownloadOutcome outcome = run.work(*view, options);
+        TDownloadOutcome outcome = TDownloadOutcome::Failed;
+        if (const auto refused = run.before ? run.before() : std::nullopt)
+            view->SetMessage(*refused);
+        else
+            outcome = run.work(*view, options);
         if (transcript)
             transcript->flush();
         if (outcome == TDownloadOutcome::Downloaded && run.finish) {
@@ -197,6 +208,7 @@ int runOnBoard(const TBoardRun &run, TPortChoice &port, TCommandPortMap &ports)
                                     .String("message", failure.what())
                                     .Text()
                                     .c_str());
-        return kExitOtherError;
+        // A file that opened but cannot be read (a folder given as the file) is the file's failure.
+        return dynamic_cast<const EInOutError *>(&failure) ? kExitFailed : kExitOtherError;
     }
 }

@@ -3,7 +3,7 @@
 // CONFIG value from the arguments, the set-up question on the terminal, progress on stderr, and
 // everything the window does not show: the time a download will take, the board's CONFIG
 // decoded, a file's own CONFIG byte taken as the wanted value, the rate the bytes went at (and
-// why not faster), the landing problems of an image (refused unless forced), the countdown of
+// why not faster), the problems of a file (refused unless forced), the countdown of
 // --wait, and the cause under a failure's message. It also keeps what --json reports: the CONFIG
 // values, the line's rate, the cause, the times.
 #include "cli/StopSignals.h"
@@ -24,7 +24,7 @@ struct TCliDownloadChoices {
     bool assumeReady = false;  // --yes, or --wait, whose countdown says what to do
     bool burn = false;
     bool verify = false;
-    bool force = false;        // send an image with landing problems all the same
+    bool force = false;        // send a file with problems all the same
     bool plain = false;        // keep to the plain protocol: no fast lane
     bool configGiven = false;  // --config: a file's own CONFIG byte must agree with it
     // --json: standard output carries the JSON object alone, so what the view prints there
@@ -63,6 +63,7 @@ public:
     void ProgrammingConfig(std::uint8_t value) override;
     void LineRate(const TLineRate &rate) override;
     void FailedBecause(const TFailureCause &cause) override { cause_ = cause; }
+    void FileFailedBecause(const std::string &reason) override { fileReason_ = reason; }
 
     // Where the view's own lines go: stdout, or stderr with --json.
     std::FILE *Out() const { return choices_.json ? stderr : stdout; }
@@ -72,7 +73,9 @@ public:
     // What lies under a failed or stopped command's message, when anything is known.
     const std::optional<TFailureCause> &Cause() const { return cause_; }
     std::string CauseText() const { return cause_ ? cause_->Text() : std::string(); }
-    // The landing problems an image was refused for.
+    // Why the file could not be opened or read, in the system's words; empty otherwise.
+    const std::string &FileReason() const { return fileReason_; }
+    // The problems a file was refused for.
     const std::vector<std::string> &RefusedFor() const { return refusedFor_; }
 
     // The bytes the command works on: a download's image (known once it is about to be sent), or
@@ -111,6 +114,7 @@ private:
     std::vector<int> blockEnds_;  // for a download: the bytes sent once each block is through
     std::string message_;
     std::optional<TFailureCause> cause_;
+    std::string fileReason_;
     std::vector<std::string> refusedFor_;
     int bytes_ = 0;
     std::optional<std::uint8_t> configRead_;

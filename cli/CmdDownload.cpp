@@ -1,6 +1,7 @@
 // quillon-cli download|burn [--port P] [--config HH] [--yes] [--wait [SECONDS]] [--verify]
 // [--force] [--plain] [--json] [--log FILE] [--terminal] FILE: the window's download command
-// without the window. An image with bytes where they do not belong (see download/LandingCheck.h)
+// without the window. A file with damaged data records or bytes where they do not belong (see
+// download/PreflightCheck.h)
 // is refused before the port is touched, unless --force; a byte at CONFIG's address is the CONFIG
 // value the file asks for (download/ConfigInImage.h); --verify reads every byte back; --wait
 // offers the bootstrap's start until the board answers; --plain keeps to the monitor's three
@@ -12,6 +13,7 @@
 #include "cli/CliCommand.h"
 #include "cli/HexArgument.h"
 #include "cli/SerialTerminal.h"
+#include "cli/UsageError.h"
 #include "download/DownloadFile.h"
 
 #include <cstdio>
@@ -28,58 +30,62 @@ struct TDownloadArgs {
     std::string file;
 };
 
-std::optional<TDownloadArgs> parseArgs(const std::vector<std::string> &args)
+std::uint8_t configArgument(const std::string &text)
+{
+    const auto config = parseHexByte(text);
+    if (!config)
+        throw EUsage("--config " + text + ": not a hex byte (00 to FF)");
+    return *config;
+}
+
+TDownloadArgs parseArgs(const std::vector<std::string> &args)
 {
     TDownloadArgs parsed;
-    const bool good = takeBoardArguments(args, parsed.board, [&](std::size_t &i) {
+    takeBoardArguments(args, parsed.board, [&](std::size_t &i) {
         if (args[i] == "--verify")
             parsed.verify = true;
         else if (args[i] == "--force")
             parsed.force = true;
         else if (args[i] == "--terminal")
             parsed.terminal = true;
-        else if (args[i] == "--config" && i + 1 < args.size())
-            return (parsed.config = parseHexByte(args[++i])).has_value();
-        else if (parsed.file.empty() && !args[i].starts_with("--"))
-            parsed.file = args[i];
+        else if (args[i] == "--config")
+            parsed.config = configArgument(optionValue(args, i));
         else
-            return false;
+            takeFile(parsed.file, args[i]);
         return true;
     });
+    if (parsed.file.empty())
+        missingFile("the S19 file to send");
     // The terminal's output would follow the JSON object on stdout.
-    if (!good || parsed.file.empty() || (parsed.terminal && parsed.board.json))
-        return std::nullopt;
+    if (parsed.terminal && parsed.board.json)
+        throw EUsage("--terminal and --json do not go together");
     return parsed;
 }
 
 int runDownload(const std::vector<std::string> &args, bool burn, const char *name)
 {
     const auto parsed = parseArgs(args);
-    if (!parsed) {
-        std::fprintf(stderr, "usage: quillon-cli %s %s\n", name, kDownloadUsage);
-        return kExitOtherError;
-    }
     auto mem = std::make_unique<T64k>();
     TBoardRun run;
     run.command = name;
-    run.args = parsed->board;
-    run.choices.config = parsed->config.value_or(0);
-    run.choices.configGiven = parsed->config.has_value();
-    run.choices.file = parsed->file;
+    run.args = parsed.board;
+    run.choices.config = parsed.config.value_or(0);
+    run.choices.configGiven = parsed.config.has_value();
+    run.choices.file = parsed.file;
     run.choices.burn = burn;
-    run.choices.verify = parsed->verify;
-    run.choices.force = parsed->force;
+    run.choices.verify = parsed.verify;
+    run.choices.force = parsed.force;
     run.wantsConfig = true;
     run.work = [&](TCliView &view, const TDownloadOptions &given) {
         TDownloadOptions options = given;
         options.Burn = burn;
-        options.Verify = parsed->verify;
+        options.Verify = parsed.verify;
         return DownloadFile(view, *mem, options);
     };
-    run.json = [&](const TCliView &, TJsonObject &json) { json.String("file", parsed->file); };
+    run.json = [&](const TCliView &, TJsonObject &json) { json.String("file", parsed.file); };
     TPortChoice port;
     TCommandPortMap ports;  // one scan of the machine's ports for both phases and the terminal
-    if (const int exitCode = runOnBoard(run, port, ports); exitCode != kExitDone || !parsed->terminal)
+    if (const int exitCode = runOnBoard(run, port, ports); exitCode != kExitDone || !parsed.terminal)
         return exitCode;
     std::fflush(stdout);
     std::fprintf(stderr, "Reset the Quillon to run the program; what it sends at %u baud follows here.\n",

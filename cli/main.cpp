@@ -2,6 +2,9 @@
 #include "base/CommandLine.h"
 #include "base/ProgramVersion.h"
 #include "cli/CliCommand.h"
+#include "cli/StoredSettings.h"
+#include "cli/UsageError.h"
+#include "image/S19Reader.h"
 
 #include <algorithm>
 #include <array>
@@ -58,6 +61,17 @@ int main(int argc, char **argv)
             continue;
         try {
             return c.run(CliArguments(args.begin() + 2, args.end()));
+        } catch (const EUsage &e) {
+            std::fprintf(stderr, "%s\nusage: quillon-cli %s %s\n", e.what(), c.name, c.usage);
+            return 2;
+        } catch (const ESettingsValue &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        } catch (const ES19Error &e) {
+            std::fprintf(stderr, "quillon-cli: %s\n", e.what());
+            if (!e.Reason().empty())
+                std::fprintf(stderr, "  %s\n", e.Reason().c_str());
+            return 1;
         } catch (const std::exception &e) {
             std::fprintf(stderr, "quillon-cli: %s\n", e.what());
             return 1;

@@ -85,7 +85,7 @@ bool TWindowDownloadView::SendDespite(const std::vector<std::string> &problems)
 {
     return calls_.Ask<bool>(
         [this, problems] {
-            QString text = QStringLiteral("The file puts bytes where they do not belong:\n");
+            QString text = QStringLiteral("The file has problems:\n");
             for (const std::string &problem : problems)
                 text += QStringLiteral("\n- ") + QString::fromStdString(problem);
             text += QStringLiteral("\n\nSend it anyway?");

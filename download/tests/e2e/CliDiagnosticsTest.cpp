@@ -86,7 +86,7 @@ TEST_P(CliLanding, CheckNamesTheProblemAndTheDownloadRefusesWithNothingOnTheLine
     startBoard();
     const RunResult refused = run(row.burn ? "burn" : "download", {}, file);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.starts_with("Not sent: the file puts bytes where they do not belong:\n")) << refused.err;
+    EXPECT_TRUE(refused.err.starts_with("Not sent: the file has problems:\n")) << refused.err;
     EXPECT_NE(refused.err.find(std::string("\n  ") + row.problem), std::string::npos) << refused.err;
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(boardTrace(), "");
