@@ -3,6 +3,7 @@
 #include "cli/PortArgument.h"
 #include "cli/PortReport.h"
 #include "cli/StopSignals.h"
+#include "download/ConfigText.h"
 #include "cli/StoredSettings.h"
 #include "download/PhasePort.h"
 #include "link/ByteTranscript.h"
@@ -105,7 +106,7 @@ void printJson(const TBoardRun &run, const TCliView &view, TDownloadOutcome outc
     json.Bool("verified", done && view.Verifies());
     json.Raw("line", lineJson(view));
     json.Raw("config", TJsonObject()
-                           .Raw("wanted", run.wantsConfig ? std::to_string(view.WantedConfig()) : "null")
+                           .Raw("wanted", byteOrNull(run.wantsConfig ? view.WantedConfig() : std::nullopt))
                            .Raw("read", byteOrNull(view.ConfigRead()))
                            .Raw("written", byteOrNull(view.ConfigWritten()))
                            .Text());
@@ -129,6 +130,14 @@ int report(const TCliView &view, TDownloadOutcome outcome, const ByteTranscript 
         if (const std::string note = alsoOpenNote(port, ports); !note.empty())
             std::fprintf(view.Out(), "Warning: %s.\n", note.c_str());
         return kExitDone;
+    }
+    if (outcome == TDownloadOutcome::NotSent && view.RefusedConfig()) {
+        std::fprintf(stderr, "Not sent: CONFIG %02X clears %s, which the chip takes at its next reset:\n",
+                     *view.RefusedConfig(), ConfigHazardBits(*view.RefusedConfig()).c_str());
+        for (const std::string &hazard : view.RefusedFor())
+            std::fprintf(stderr, "  %s\n", hazard.c_str());
+        std::fprintf(stderr, "(--force-config programs it all the same)\n");
+        return kExitFailed;
     }
     if (outcome == TDownloadOutcome::NotSent) {
         std::fprintf(stderr, "Not sent: the file has problems:\n");
@@ -163,7 +172,7 @@ int runOnBoard(const TBoardRun &run, TPortChoice &port, TCommandPortMap &ports)
         choices.assumeReady = run.args.yes || run.args.wait.count() > 0;
         const bool plain = run.args.plain || !stored.FastLane;
         choices.plain = plain;
-        if (run.wantsConfig && !choices.configGiven)
+        if (run.wantsConfig && !choices.configGiven && !choices.keepConfig)
             choices.config = storedConfig(stored, settingsPath);
         view = std::make_unique<TCliView>(std::move(choices));
         std::unique_ptr<ByteTranscript> transcript;

@@ -16,7 +16,8 @@ struct CliCommand {
 // The arguments of download and burn, of read, erase and check, and of terminal, as the help and
 // each command's own complaint about its arguments show them.
 inline constexpr char kDownloadUsage[] =
-    "[--port P] [--config HH] [--yes] [--wait [SECONDS]] [--verify] [--force] [--plain] [--json] [--log FILE] [--terminal] FILE";
+    "[--port P] [--config HH|keep] [--force-config] [--yes] [--wait [SECONDS]] [--verify] [--force] [--plain] [--json] "
+    "[--log FILE] [--terminal] FILE";
 inline constexpr char kReadUsage[] =
     "[--port P] [--yes] [--wait [SECONDS]] [--range FIRST-LAST]... [--plain] [--json] [--log FILE] -o FILE";
 inline constexpr char kEraseUsage[] =

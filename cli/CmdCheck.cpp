@@ -6,7 +6,7 @@
 // same as one JSON object on stdout. Exit codes: 0 no problems; 1 problems, or a file that gives
 // no image; 2 bad arguments.
 #include "cli/CliCommand.h"
-#include "cli/ConfigText.h"
+#include "download/ConfigText.h"
 #include "cli/JsonObject.h"
 #include "cli/UsageError.h"
 #include "download/ConfigInImage.h"

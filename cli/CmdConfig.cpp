@@ -1,6 +1,6 @@
 // quillon-cli config HH: what a CONFIG value means, bit by bit, before it goes into a board.
 #include "cli/CliCommand.h"
-#include "cli/ConfigText.h"
+#include "download/ConfigText.h"
 #include "cli/HexArgument.h"
 #include "cli/UsageError.h"
 

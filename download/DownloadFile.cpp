@@ -1,5 +1,6 @@
 #include "download/DownloadFile.h"
 
+#include "download/ConfigText.h"
 #include "download/DownloadMonitor.h"
 #include "download/DownloadProgram.h"
 #include "download/PreflightCheck.h"
@@ -19,6 +20,17 @@ bool readAndCheck(TDownloadView &view, T64k &mem, const std::string &path, bool 
     return problems.empty() || view.SendDespite(problems);
 }
 
+// A value that turns on security or the watchdog at the next reset lies a typo away from the
+// usual ones (13 for 0D): it goes only when the front end says so.
+bool configMayGo(TDownloadView &view, const TDownloadOptions &options)
+{
+    if (options.KeepConfig)
+        return true;
+    const std::uint8_t config = view.ConfigReg();
+    const auto hazards = ConfigHazards(config);
+    return hazards.empty() || view.ProgramConfigDespite(config, hazards);
+}
+
 }  // namespace
 
 TDownloadOutcome DownloadFile(TDownloadView &view, T64k &mem, const TDownloadOptions &options)
@@ -27,6 +39,10 @@ TDownloadOutcome DownloadFile(TDownloadView &view, T64k &mem, const TDownloadOpt
     if (!path) {
         view.ShowArea(TDownloadArea::Controls);
         return TDownloadOutcome::Cancelled;
+    }
+    if (!configMayGo(view, options)) {
+        view.ShowArea(TDownloadArea::Controls);
+        return TDownloadOutcome::NotSent;
     }
     return RunBoardCommand(
         view, options,

@@ -53,6 +53,10 @@ public:
     // PreflightCheck.h): asked before the port is touched, with each problem in words; true sends
     // the image all the same.
     virtual bool SendDespite(const std::vector<std::string> &problems) = 0;
+    // The wanted CONFIG value clears NOSEC or NOCOP (ConfigText.h: ConfigHazards, one line a bit
+    // with what it turns on at the next reset): asked when the download starts, before the file
+    // is read and the port touched; true programs it all the same.
+    virtual bool ProgramConfigDespite(std::uint8_t, const std::vector<std::string> &) { return true; }
     // The outcome of the command, success or failure, exactly as worded.
     virtual void ShowMessage(const std::string &text) = 0;
 

@@ -1,7 +1,8 @@
 #pragma once
 // The questions the window asks about a download: whether the board is ready in bootstrap
-// mode, whether to send a file with problems, and whether to stop a download that is
-// running when the user closes the window. Each runs through runMessageBox, so tests answer it.
+// mode, whether to send a file with problems or program a risky CONFIG value, and whether to
+// stop a download that is running when the user closes the window. Each runs through
+// runMessageBox, so tests answer it.
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,7 +22,8 @@ private:
 };
 
 // The question before sending a file with problems (damaged records, bytes where they cannot
-// land): No is the default and the escape.
+// land), or programming a CONFIG value that turns on security or the watchdog: No is the default
+// and the escape.
 class TProblemsQuestionBox final : public QMessageBox {
 public:
     TProblemsQuestionBox(const QString &text, QWidget *parent);

@@ -135,7 +135,42 @@ INSTANTIATE_TEST_SUITE_P(
         BadInvocation{{"terminal", "--baud", "0"}, "--baud 0: give a rate in baud, 1 to 4000000 (9600, 115200, 125000)"},
         BadInvocation{{"terminal", "--eol", "tab"}, "--eol tab: give cr, lf or crlf"},
         BadInvocation{{"terminal", "--port", "10"}, "--port 10: " + kComNumbers},
-        BadInvocation{{"terminal", "--eol"}, "--eol needs a value"}));
+        BadInvocation{{"terminal", "--eol"}, "--eol needs a value"},
+        BadInvocation{{"download", "--config", "0D", "--config", "keep", kFile}, "--config given twice"},
+        BadInvocation{{"download", "--config", "keep", "--force-config", kFile},
+                      "--force-config and --config keep do not go together: keep programs nothing"},
+        // CONFIG values that turn on security or the watchdog are refused by their value, before
+        // the file is read (it does not exist here) and the port is opened.
+        BadInvocation{{"download", "--config", "13", "$FOLDER/missing.s19"},
+                      "Not sent: CONFIG 13 clears NOSEC and NOCOP, which the chip takes at its next reset:", 1},
+        BadInvocation{{"burn", "--config", "$05", "$FOLDER/missing.s19"},
+                      "Not sent: CONFIG 05 clears NOSEC, which the chip takes at its next reset:", 1},
+        BadInvocation{{"download", "--config", "0x08", "$FOLDER/missing.s19"},
+                      "Not sent: CONFIG 08 clears NOCOP, which the chip takes at its next reset:", 1}));
+
+// Every spelling of a CONFIG byte gives the same value (bare digits are hex, as the window's
+// entry takes them); --force-config lets a risky one through to the file, named on the way.
+TEST(CliConfigForms, EverySpellingGivesTheSameValue)
+{
+    ScratchFolder scratch;
+    fs::copy_file(QUILLON_CLI, scratch.path() / "quillon-cli");
+    scratch.write("Tarn_XP.ini", "[Ports]\nCOM1=" + scratch.file("no-such-tty") + "\n");
+    const std::string missing = scratch.file("missing.s19");
+    for (const char *form : {"0D", "0x0D", "$0D", "d", "0X0d", "$d"}) {
+        const RunResult run =
+            runToEnd({scratch.file("quillon-cli"), "download", "--port", "1", "--json", "--config", form, missing});
+        EXPECT_EQ(run.exitCode, 1) << form << ": " << run.err;
+        EXPECT_NE(run.out.find("\"config\": {\"wanted\": 13, "), std::string::npos) << form << ": " << run.out;
+        EXPECT_TRUE(run.err.starts_with("Cannot Open File: ")) << form << ": " << run.err;
+    }
+    const RunResult forced =
+        runToEnd({scratch.file("quillon-cli"), "download", "--port", "1", "--config", "13", "--force-config", missing});
+    EXPECT_EQ(forced.exitCode, 1) << forced.err;
+    EXPECT_TRUE(forced.err.starts_with("Programming CONFIG 13 all the same (--force-config); at the chip's next reset:\n"
+                                       "  NOSEC=0: security on: "))
+        << forced.err;
+    EXPECT_NE(forced.err.find("\nCannot Open File: "), std::string::npos) << forced.err;
+}
 
 // A value the settings file holds out of range is refused naming the file, the section and the
 // key, before anything is asked or opened; the command line's own value stands in for it.

@@ -217,6 +217,66 @@ TEST_F(DownloadFileTest, UnreadableFileComesWithTheSystemsReason)
                                                           "Cannot Open File: " + files.file("no-such.S19"), "area 0"}));
 }
 
+// A view that answers the question about a CONFIG value that turns on security or the watchdog,
+// and, for --config keep, takes the board's CONFIG as the wanted value once it is read.
+struct ConfigView : TRecordingView {
+    using TRecordingView::TRecordingView;
+    bool ProgramConfigDespite(std::uint8_t config, const std::vector<std::string> &hazards) override
+    {
+        Shown.push_back("config " + std::to_string(config) + ": " + std::to_string(hazards.size()) + " hazards");
+        return ProgramAnyway;
+    }
+    void BoardConfigRead(std::optional<std::uint8_t> value) override { Read = value; }
+    std::uint8_t ConfigReg() override { return Keeps && Read ? *Read : WantedConfig; }
+
+    bool ProgramAnyway = false;
+    bool Keeps = false;
+    std::optional<std::uint8_t> Read;
+};
+
+// Asked first, before the set-up question and before the file is read: a refusal sends nothing.
+TEST_F(DownloadFileTest, ConfigThatTurnsOnSecurityIsAskedAboutFirst)
+{
+    ConfigView config(view.Port);
+    config.File = files.file("no-such.S19");
+    config.WantedConfig = 0x13;
+    EXPECT_EQ(DownloadFile(config, *mem, false), TDownloadOutcome::NotSent);
+    EXPECT_EQ(config.Shown, (std::vector<std::string>{"config 19: 2 hazards", "area 0"}));
+    EXPECT_TRUE(mem->Used[0x4000]) << "the file was read";
+    EXPECT_TRUE(peer.Finish().empty());
+}
+
+TEST_F(DownloadFileTest, ConfigThatTurnsOnSecurityGoesWhenTheViewSaysSo)
+{
+    ConfigView config(view.Port);
+    config.File = files.file("no-such.S19");
+    config.WantedConfig = 0x05;
+    config.ProgramAnyway = true;
+    EXPECT_EQ(DownloadFile(config, *mem, false), TDownloadOutcome::Failed);
+    ASSERT_EQ(config.Shown.size(), 4u);
+    EXPECT_EQ(config.Shown[0], "config 5: 1 hazards");
+    EXPECT_EQ(config.Shown[1], "confirm");
+}
+
+// Kept, CONFIG is read and never programmed, and the final check holds the board to what it read.
+TEST_F(DownloadFileTest, KeptConfigIsReadNeverProgrammedAndCheckedAtTheEnd)
+{
+    ConfigView config(view.Port);
+    config.Keeps = true;
+    config.WantedConfig = 0x13;  // not asked about: nothing is programmed
+    config.File = files.write("prog.S19", PatternS1Records(0x8000, 0x8003));
+    TConversation talk = BootstrapBoard();
+    ConfigRead(talk, 0x0D);
+    WriteBlock(talk, 0x8000, 0x8003);
+    ConfigRead(talk, 0x0D);
+    peer.Play(talk);
+    TDownloadOptions options;
+    options.KeepConfig = true;
+    EXPECT_EQ(DownloadFile(config, *mem, options), TDownloadOutcome::Downloaded);
+    EXPECT_EQ(config.Shown.front(), "confirm");
+    EXPECT_EQ(peer.Finish(), talk.HostBytes());
+}
+
 // The cause reaches the view before the message does.
 TEST_F(DownloadFileTest, FailureCauseComesWithTheMessage)
 {
