@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -44,5 +45,9 @@ TPortChoice portArgument(const std::string &option, const std::string &text)
 TPortChoice portOrSettings(const std::optional<TPortChoice> &given, const TDownloadSettings &stored,
                            const std::string &settingsPath)
 {
-    return given ? *given : TPortChoice{storedPort(stored, settingsPath)};
+    if (given)
+        return *given;
+    if (const char *fromEnvironment = std::getenv(kPortVariable); fromEnvironment && *fromEnvironment)
+        return portArgument(kPortVariable, fromEnvironment);
+    return TPortChoice{storedPort(stored, settingsPath)};
 }

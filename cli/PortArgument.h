@@ -13,7 +13,12 @@
 // device itself (a path, or a link such as the virtual board's).
 TPortChoice portArgument(const std::string &option, const std::string &text);
 
-// The given port, or the one the settings file at `settingsPath` names; a stored port that names
+// The environment variable that names the port for every command, between the settings file
+// and --port (a shell or a script set up for one board).
+inline constexpr char kPortVariable[] = "QUILLON_PORT";
+
+// The given port; else the one QUILLON_PORT names (raising EUsage, naming the variable, as for
+// --port); else the one the settings file at `settingsPath` names, where a stored port that names
 // no COM port raises ESettingsValue (StoredSettings.h).
 TPortChoice portOrSettings(const std::optional<TPortChoice> &given, const TDownloadSettings &stored,
                            const std::string &settingsPath);

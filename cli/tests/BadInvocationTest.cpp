@@ -204,3 +204,35 @@ TEST(CliSettingsValues, NameTheFileTheSectionAndTheKey)
 }
 
 }  // namespace
+
+namespace {
+
+// QUILLON_PORT names the port between the settings file and --port, checked as --port is.
+TEST(CliPortVariable, StandsBetweenTheSettingsFileAndPort)
+{
+    ScratchFolder scratch;
+    fs::copy_file(QUILLON_CLI, scratch.path() / "quillon-cli");
+    scratch.write("Tarn_XP.ini", "[Settings]\nPort=15\n");
+    const std::string file = scratch.write("x.s19", "S1058000AABB15\n");
+    const std::string fromVariable = scratch.file("tty-from-variable");
+    const std::string fromOption = scratch.file("tty-from-option");
+    const auto download = [&](std::vector<std::string> extra) {
+        std::vector<std::string> argv{scratch.file("quillon-cli"), "download", "--yes", "--json", "--config", "0C"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.push_back(file);
+        return runToEnd(argv);
+    };
+    ::setenv("QUILLON_PORT", fromVariable.c_str(), 1);
+    const RunResult variable = download({});
+    const RunResult option = download({"--port", fromOption});
+    ::setenv("QUILLON_PORT", "12", 1);
+    const RunResult wrong = download({});
+    ::unsetenv("QUILLON_PORT");
+
+    EXPECT_NE(variable.out.find("\"port\": \"" + fromVariable + "\""), std::string::npos) << variable.out;
+    EXPECT_NE(option.out.find("\"port\": \"" + fromOption + "\""), std::string::npos) << option.out;
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.starts_with("QUILLON_PORT 12: ")) << wrong.err;
+}
+
+}  // namespace
