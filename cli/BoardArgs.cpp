@@ -42,6 +42,8 @@ bool takeBoardOption(const CliArguments &args, std::size_t &i, TBoardArgs &parse
         parsed.yes = true;
     } else if (option == "--plain") {
         parsed.plain = true;
+    } else if (option == "--force") {
+        parsed.force = true;
     } else if (option == "--json") {
         parsed.json = true;
     } else if (option == "--wait") {

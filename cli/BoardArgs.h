@@ -20,6 +20,8 @@ struct TBoardArgs {
     bool plain = false;               // --plain: no fast lane
     bool json = false;                // --json
     std::string log;                  // --log FILE
+    // --force: go on where the command would refuse (a file with problems, the console's port).
+    bool force = false;
 };
 
 // A command's own argument at args[i], with its value (moving i past it): false when it is not

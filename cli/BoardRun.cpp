@@ -1,5 +1,6 @@
 #include "cli/BoardRun.h"
 
+#include "cli/ConsolePort.h"
 #include "cli/PortArgument.h"
 #include "cli/PortReport.h"
 #include "cli/StopSignals.h"
@@ -187,7 +188,10 @@ int runOnBoard(const TBoardRun &run, TPortChoice &port, TCommandPortMap &ports)
         options.CheckFileFirst = true;
         options.PortRefusesAbove = portRefusesAbove();
         TDownloadOutcome outcome = TDownloadOutcome::Failed;
-        if (const auto refused = run.before ? run.before() : std::nullopt)
+        auto refused = run.args.force ? std::nullopt : consolePortRefusal(port, ports);
+        if (!refused && run.before)
+            refused = run.before();
+        if (refused)
             view->SetMessage(*refused);
         else
             outcome = run.work(*view, options);

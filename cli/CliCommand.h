@@ -19,11 +19,12 @@ inline constexpr char kDownloadUsage[] =
     "[--port P] [--config HH|keep] [--force-config] [--yes] [--wait [SECONDS]] [--verify] [--force] [--plain] [--json] "
     "[--log FILE] [--terminal] FILE";
 inline constexpr char kReadUsage[] =
-    "[--port P] [--yes] [--wait [SECONDS]] [--range FIRST-LAST]... [--plain] [--json] [--log FILE] -o FILE";
+    "[--port P] [--yes] [--wait [SECONDS]] [--range FIRST-LAST]... [--force] [--plain] [--json] [--log FILE] -o FILE";
 inline constexpr char kEraseUsage[] =
-    "[--port P] [--yes] [--wait [SECONDS]] [--range FIRST-LAST]... [--plain] [--json] [--log FILE]";
+    "[--port P] [--yes] [--wait [SECONDS]] [--range FIRST-LAST]... [--force] [--plain] [--json] [--log FILE]";
 inline constexpr char kCheckUsage[] = "[--burn] [--json] FILE";
-inline constexpr char kTerminalUsage[] = "[--port P] [--baud N] [--hex] [--timestamps [delta|clock]] [--eol cr|lf|crlf]";
+inline constexpr char kTerminalUsage[] =
+    "[--port P] [--baud N] [--hex] [--timestamps [delta|clock]] [--eol cr|lf|crlf] [--force]";
 // What `ports` lists (TPortMap::Listed), as the help says it.
 #ifdef _WIN32
 inline constexpr char kPortsSummary[] =

@@ -29,7 +29,6 @@ struct TDownloadArgs {
     bool keepConfig = false;   // --config keep
     bool forceConfig = false;  // --force-config
     bool verify = false;
-    bool force = false;
     bool terminal = false;
     std::string file;
 };
@@ -61,8 +60,6 @@ TDownloadArgs parseArgs(const std::vector<std::string> &args)
     takeBoardArguments(args, parsed.board, [&](std::size_t &i) {
         if (args[i] == "--verify")
             parsed.verify = true;
-        else if (args[i] == "--force")
-            parsed.force = true;
         else if (args[i] == "--terminal")
             parsed.terminal = true;
         else if (args[i] == "--force-config")
@@ -83,6 +80,14 @@ TDownloadArgs parseArgs(const std::vector<std::string> &args)
     return parsed;
 }
 
+// Whether --verify read the bytes back by the monitor's read command: the plain path, or a fast
+// lane that fell back to 9600 baud. (The fast lane verifies by checksums, and says so itself.)
+bool readBackByteByByte(const TCliView &view)
+{
+    const auto &rate = view.LineRateUsed();
+    return !rate || rate->Baud == kMonitorBaud;
+}
+
 int runDownload(const std::vector<std::string> &args, bool burn, const char *name)
 {
     const auto parsed = parseArgs(args);
@@ -97,7 +102,7 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
     run.choices.file = parsed.file;
     run.choices.burn = burn;
     run.choices.verify = parsed.verify;
-    run.choices.force = parsed.force;
+    run.choices.force = parsed.board.force;
     run.wantsConfig = true;
     run.work = [&](TCliView &view, const TDownloadOptions &given) {
         TDownloadOptions options = given;
@@ -105,6 +110,11 @@ int runDownload(const std::vector<std::string> &args, bool burn, const char *nam
         options.Verify = parsed.verify;
         options.KeepConfig = parsed.keepConfig;
         return DownloadFile(view, *mem, options);
+    };
+    run.finish = [&](TCliView &view) -> std::optional<std::string> {
+        if (parsed.verify && readBackByteByByte(view))
+            std::fprintf(view.Out(), "Verified %d bytes: read back from the board\n", view.Bytes());
+        return std::nullopt;
     };
     run.json = [&](const TCliView &, TJsonObject &json) { json.String("file", parsed.file); };
     TPortChoice port;

@@ -5,6 +5,7 @@
 // sent (cr unless told, as the Enter key sends it). Exit codes: 0 the user quit; 1 the port could
 // not be opened or failed; 2 bad arguments.
 #include "cli/CliCommand.h"
+#include "cli/ConsolePort.h"
 #include "cli/PortArgument.h"
 #include "cli/SerialTerminal.h"
 #include "cli/UsageError.h"
@@ -18,9 +19,12 @@
 
 namespace {
 
+constexpr int kExitPortFailed = 1;  // as runSerialTerminal ends when the port cannot be opened
+
 struct TerminalArgs {
     std::optional<TPortChoice> port;
     TerminalOptions options;
+    bool force = false;  // use the console's port all the same
 };
 
 std::string lineEndArgument(const std::string &text)
@@ -63,6 +67,8 @@ TerminalArgs parseArgs(const CliArguments &args)
             parsed.options.lineEnd = lineEndArgument(optionValue(args, i));
         } else if (arg == "--port" || arg == "-p") {
             parsed.port = portArgument(arg, optionValue(args, i));
+        } else if (arg == "--force") {
+            parsed.force = true;
         } else if (arg == "--baud") {
             parsed.options.baud = baudArgument(optionValue(args, i));
         } else {
@@ -80,5 +86,10 @@ int runTerminal(const CliArguments &args)
     const std::string settingsPath = settingsFilePath();
     const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsPath));
     TCommandPortMap ports;
-    return runSerialTerminal(portOrSettings(parsed.port, stored, settingsPath), parsed.options, ports);
+    const TPortChoice port = portOrSettings(parsed.port, stored, settingsPath);
+    if (const auto refused = parsed.force ? std::nullopt : consolePortRefusal(port, ports)) {
+        std::fprintf(stderr, "%s\n", refused->c_str());
+        return kExitPortFailed;
+    }
+    return runSerialTerminal(port, parsed.options, ports);
 }

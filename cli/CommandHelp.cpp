@@ -32,8 +32,8 @@ constexpr TOptionHelp kVerify{"--verify",
                               "Read every byte sent back from the board after the blocks, and say how many were "
                               "verified."};
 constexpr TOptionHelp kForce{"--force",
-                             "Send a file with problems (damaged data records, bytes where they cannot land) all the "
-                             "same."};
+                             "Go on where the command would refuse: a file with problems (damaged data records, bytes "
+                             "where they cannot land), a port the system console uses."};
 constexpr TOptionHelp kTerminal{"--terminal",
                                 "After a successful download, show what the program sends: the terminal at 9600 baud "
                                 "on the same port."};
@@ -53,11 +53,11 @@ constexpr TOptionHelp kHelp{"-h, --help", "Show this help."};
 
 constexpr std::array kDownloadOptions{kPort, kConfig, kForceConfig, kYes, kWait, kVerify, kForce, kPlain, kJson, kLog,
                                       kTerminal, kHelp};
-constexpr std::array kReadOptions{kPort, kYes, kWait, kRange, kPlain, kJson, kLog, kOutput, kHelp};
-constexpr std::array kEraseOptions{kPort, kYes, kWait, kRange, kPlain, kJson, kLog, kHelp};
+constexpr std::array kReadOptions{kPort, kYes, kWait, kRange, kForce, kPlain, kJson, kLog, kOutput, kHelp};
+constexpr std::array kEraseOptions{kPort, kYes, kWait, kRange, kForce, kPlain, kJson, kLog, kHelp};
 constexpr std::array kCheckOptions{kBurn, kJson, kHelp};
 constexpr std::array kLoadOptions{kWhy, kHelp};
-constexpr std::array kTerminalOptions{kPort, kBaud, kHex, kTimestamps, kEol, kHelp};
+constexpr std::array kTerminalOptions{kPort, kBaud, kHex, kTimestamps, kEol, kForce, kHelp};
 constexpr std::array kPortsOptions{kJson, kHelp};
 constexpr std::array kHelpOnly{kHelp};
 

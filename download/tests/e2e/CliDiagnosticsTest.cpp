@@ -139,6 +139,12 @@ TEST_F(CliDiagnostics, ReadBackPassesOnASoundBoard)
     EXPECT_TRUE(intoRam.out.ends_with(kDownloaded)) << intoRam.out;
     EXPECT_NE(intoRam.out.find(", read-back 0."), std::string::npos) << intoRam.out;
 
+    // The plain path reads every byte back and says how many it proved.
+    board->reset();
+    const RunResult plain = run("download", {"--verify", "--plain"}, kHelloExample.s19);
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_TRUE(plain.out.ends_with("\nVerified 119 bytes: read back from the board\n" + kDownloaded)) << plain.out;
+
     board->reset();
     const RunResult burn = runCli({"burn", "--port", board->devicePath(), "--config", "0C", "--yes", "--verify",
                                    kEchoExample.s19});
