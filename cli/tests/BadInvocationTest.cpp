@@ -3,6 +3,7 @@
 // Nothing is asked and no port is opened for any of them: the settings file sends every COM
 // port to a device that does not exist, so a command that went that far would say so.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/JsonSchemaCheck.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,7 @@ TEST(CliConfigForms, EverySpellingGivesTheSameValue)
         EXPECT_EQ(run.exitCode, 1) << form << ": " << run.err;
         EXPECT_NE(run.out.find("\"config\": {\"wanted\": 13, "), std::string::npos) << form << ": " << run.out;
         EXPECT_TRUE(run.err.starts_with("Cannot Open File: ")) << form << ": " << run.err;
+        EXPECT_TRUE(matchesCliJsonSchema(run.out));
     }
     const RunResult forced =
         runToEnd({scratch.file("quillon-cli"), "download", "--port", "1", "--config", "13", "--force-config", missing});
@@ -231,6 +233,7 @@ TEST(CliPortVariable, StandsBetweenTheSettingsFileAndPort)
 
     EXPECT_NE(variable.out.find("\"port\": \"" + fromVariable + "\""), std::string::npos) << variable.out;
     EXPECT_NE(option.out.find("\"port\": \"" + fromOption + "\""), std::string::npos) << option.out;
+    EXPECT_TRUE(matchesCliJsonSchema(variable.out + option.out));
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.err.starts_with("QUILLON_PORT 12: ")) << wrong.err;
 }

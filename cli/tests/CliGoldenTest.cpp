@@ -5,6 +5,7 @@
 #include "cli/tests/GoldenFile.h"
 #include "examples/ExamplePrograms.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/JsonSchemaCheck.h"
 #include "tests/support/PseudoTerminalPair.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -161,6 +162,12 @@ protected:
 TEST_P(CliGolden, OutputAndExitCodeAsInTheGoldenFile)
 {
     const GoldenCase &c = GetParam();
+    if (std::ranges::find(c.args, "--json") != c.args.end()) {
+        std::vector<std::string> argv{(folder_ / "quillon-cli").string()};
+        for (const auto &arg : c.args)
+            argv.push_back(expanded(arg));
+        EXPECT_TRUE(matchesCliJsonSchema(runToEnd(argv).out));
+    }
     EXPECT_TRUE(matchesGoldenFile(transcript(c.args, c.stdoutShown),
                                   fs::path(CLI_GOLDEN_DIR) / (std::string(c.golden) + ".txt"), folder_));
 }

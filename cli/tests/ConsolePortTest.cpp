@@ -4,6 +4,7 @@
 // serial console; the machine's own consoles play no part.
 #include "examples/ExamplePrograms.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/JsonSchemaCheck.h"
 #include "tests/support/PseudoTerminalPair.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -63,6 +64,8 @@ TEST_F(ConsolePort, IsRefusedByEveryCommandThatOpensAPort)
         EXPECT_EQ(refused.exitCode, 1) << command[0] << ": " << refused.err;
         EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), line.path() + kRefused) << command[0];
         EXPECT_EQ(refused.err.find("Is the Quillon ready"), std::string::npos) << command[0];
+        if (command[0] == "burn")
+            EXPECT_TRUE(matchesCliJsonSchema(refused.out));
     }
     EXPECT_TRUE(line.master().receive(1, std::chrono::milliseconds(50)).empty()) << "a byte went out on the console";
 }
