@@ -299,10 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ArgumentCase{"AnsweredNo", {"download", "--port", "/dev/null", "--config", "0C", kHelloExample.s19}, "n\n", 1,
                      "Prepare the Quillon and try again\n"},
-        ArgumentCase{"NoAnswerAtAll", {"burn", "--port", "/dev/null", "--config", "0C", kHelloExample.s19}, "", 1,
+        // A file for the EEPROM: the file is checked before the question, and a RAM program burned is refused.
+        ArgumentCase{"NoAnswerAtAll", {"burn", "--port", "/dev/null", "--config", "0C", kEchoExample.s19}, "", 1,
                      "Prepare the Quillon and try again\n"},
         ArgumentCase{"MissingFile", {"download", "--port", "/dev/null", "--config", "0C", "--yes", "/no/such.S19"}, "", 1,
-                     "Cannot Open File: /no/such\\.S19\n"},
+                     "Cannot Open File: /no/such\\.S19\n  No such file or directory\n"},
         ArgumentCase{"NotASerialPort", {"download", "--port", "/dev/null", "--config", "0C", "--yes", kHelloExample.s19}, "", 1,
                      "Cannot Open Port\n  opening /dev/null at 1200 baud: Com GetState Error.*\n/dev/null  \\(given\\)\n      not a serial port\n"},
         ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "\\[--terminal\\] FILE\n"},
