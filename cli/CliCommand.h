@@ -1,6 +1,9 @@
 #pragma once
 // The command-line front end's subcommands. Each runs in a file of its own (Cmd*.cpp); the table
 // in main.cpp names them all, in the order the help lists them.
+#include "cli/CommandOptions.h"
+
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@ struct CliCommand {
     const char *name;     // the word after the program name
     const char *usage;    // arguments, as shown in the help
     const char *summary;  // one line for the help
+    std::span<const TOptionHelp> options;  // every option, as its help describes it
     int (*run)(const CliArguments &args);  // returns the process exit code
 };
 

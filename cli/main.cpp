@@ -17,22 +17,25 @@ namespace {
 
 // Every subcommand, in the order the help lists them: by name.
 constexpr std::array kCommands{
-    CliCommand{"burn", kDownloadUsage, "write an S19 program into the MC68HC11's EEPROM", &runBurn},
+    CliCommand{"burn", kDownloadUsage, "write an S19 program into the MC68HC11's EEPROM", kDownloadOptions, &runBurn},
     CliCommand{"check", kCheckUsage, "show where each block of an S19 file lands on the board, and any problem",
-               &runCheck},
-    CliCommand{"config", "HH", "say what each bit of a CONFIG value does", &runConfig},
-    CliCommand{"download", kDownloadUsage, "write an S19 program into the board's RAM", &runRamDownload},
+               kCheckOptions, &runCheck},
+    CliCommand{"config", "HH", "say what each bit of a CONFIG value does", kHelpOnly, &runConfig},
+    CliCommand{"download", kDownloadUsage, "write an S19 program into the board's RAM", kDownloadOptions,
+               &runRamDownload},
     CliCommand{"erase", kEraseUsage,
-               "erase the EEPROM (all of it, or the ranges) to FF and read it back; CONFIG stays as it is", &runErase},
-    CliCommand{"load", "[--why] FILE", "read an S-record file and show the memory image it gives", &runLoad},
-    CliCommand{"monitor", "", "write the board monitor's 256 bytes to standard output", &runMonitor},
-    CliCommand{"ports", "[--json]", kPortsSummary, &runPorts},
+               "erase the EEPROM (all of it, or the ranges) to FF and read it back; CONFIG stays as it is",
+               kEraseOptions, &runErase},
+    CliCommand{"load", "[--why] FILE", "read an S-record file and show the memory image it gives", kLoadOptions,
+               &runLoad},
+    CliCommand{"monitor", "", "write the board monitor's 256 bytes to standard output", kHelpOnly, &runMonitor},
+    CliCommand{"ports", "[--json]", kPortsSummary, kPortsOptions, &runPorts},
     CliCommand{"read", kReadUsage,
                "save the board's memory (the EEPROM and CONFIG, or the ranges) to an S19 file that burn writes\n"
                "      back; external RAM reads as zeros, as the monitor clears it when it starts",
-               &runRead},
+               kReadOptions, &runRead},
     CliCommand{"terminal", kTerminalUsage, "show what the board sends and send it what you type; Ctrl-] quits",
-               &runTerminal},
+               kTerminalOptions, &runTerminal},
 };
 static_assert(std::ranges::is_sorted(kCommands, {}, [](const CliCommand &c) { return std::string_view(c.name); }));
 
