@@ -22,6 +22,14 @@ std::string seconds(TDownloadTime::Seconds time)
     return text;
 }
 
+// "The file asks for CONFIG 0D at 0x103F, " and what stands against it.
+[[noreturn]] void refuseFileConfig(std::uint8_t asked, const std::string &against)
+{
+    char head[48];
+    std::snprintf(head, sizeof head, "The file asks for CONFIG %.2X at 0x%04X, ", asked, ConfigAddress);
+    throw EDownload(head + against);
+}
+
 }  // namespace
 
 std::string withLineBreaks(std::string text)
@@ -126,24 +134,14 @@ void TCliView::ImageLoaded(T64k &mem)
     const auto asked = TakeConfigByte(mem);
     if (!asked)
         return;
-    if (choices_.keepConfig) {
-        char message[96];
-        std::snprintf(message, sizeof message, "The file asks for CONFIG %.2X at 0x%04X, --config keep for none: give one of them",
-                      *asked, ConfigAddress);
-        throw EDownload(message);
-    }
-    if (!choices_.forceConfig && !ConfigHazards(*asked).empty()) {
-        char message[160];
-        std::snprintf(message, sizeof message,
-                      "The file asks for CONFIG %.2X at 0x%04X, which clears %s: --force-config programs it all the same",
-                      *asked, ConfigAddress, ConfigHazardBits(*asked).c_str());
-        throw EDownload(message);
-    }
+    if (choices_.keepConfig)
+        refuseFileConfig(*asked, "--config keep for none: give one of them");
+    if (!choices_.forceConfig && !ConfigHazards(*asked).empty())
+        refuseFileConfig(*asked, "which clears " + ConfigHazardBits(*asked) + ": --force-config programs it all the same");
     if (choices_.configGiven && *asked != choices_.config) {
-        char message[96];
-        std::snprintf(message, sizeof message, "The file asks for CONFIG %.2X at 0x%04X, --config for %.2X: give one of them",
-                      *asked, ConfigAddress, choices_.config);
-        throw EDownload(message);
+        char given[32];
+        std::snprintf(given, sizeof given, "--config for %.2X", choices_.config);
+        refuseFileConfig(*asked, given + std::string(": give one of them"));
     }
     choices_.config = *asked;
     std::fprintf(Out(), "The file asks for CONFIG %s\n", ConfigSummary(*asked).c_str());

@@ -43,6 +43,9 @@ constexpr const char *kBackup = "S00600004844521B\r\n"
                                 "S104103F0D9F\r\n"
                                 "S113B6008E00FF8630B7102B860CB7102DF6102E47\r\n"
                                 "S9030000FC\r\n";
+// A backup of a board whose CONFIG had security on (NOSEC=0).
+constexpr const char *kSecuredBackup = "S104103F05A7\r\n"
+                                       "S9030000FC\r\n";
 // Two good records among lines the reader skips, one for each of its rules.
 constexpr const char *kDamaged = "S00600004844521B\n"
                                  "S1058000AABB15\n"
@@ -113,6 +116,7 @@ protected:
         scratch_->write("header-only.s19", kHeaderOnly);
         scratch_->write("damaged.s19", kDamaged);
         scratch_->write("backup.s19", kBackup);
+        scratch_->write("secured.s19", kSecuredBackup);
     }
     static void TearDownTestSuite()
     {
@@ -192,6 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GoldenCase{"read-no-folder", {"read", "--port", "6", "-o", "$FOLDER/no-such-folder/out.s19"}},
                     GoldenCase{"burn-config-disagrees",
                                {"burn", "--port", "6", "--config", "0C", "--yes", "$FOLDER/backup.s19"}},
+                    GoldenCase{"burn-config-keep-disagrees",
+                               {"burn", "--port", "6", "--config", "keep", "--yes", "$FOLDER/backup.s19"}},
+                    GoldenCase{"burn-config-secured", {"burn", "--port", "6", "--yes", "$FOLDER/secured.s19"}},
                     GoldenCase{"read-usage", {"read", "--range", "0xB7FF-0xB600", "-o", "$FOLDER/out.s19"}},
                     GoldenCase{"erase-usage", {"erase", "--range", "0x8000-0x80FF"}},
                     GoldenCase{"config-0C", {"config", "0C"}},
