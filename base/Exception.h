@@ -15,8 +15,16 @@ public:
     ERangeError() : Exception("Range check error") {}
 };
 
-// A failed open or read of a file at the operating-system level.
+// A failed open or read of a file at the operating-system level; where the system said why, its
+// words apart ("No such file or directory"), for a front end that shows them under its own message.
 class EInOutError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EInOutError(const std::string &message, std::string reason = {})
+        : Exception(message), reason_(std::move(reason))
+    {
+    }
+    const std::string &Reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };

@@ -1,73 +1,74 @@
 #include "cli/BoardArgs.h"
 
 #include "cli/PortArgument.h"
+#include "cli/UsageError.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
 constexpr long kLongestWait = 24 * 60 * 60;
-
-std::optional<std::chrono::seconds> parseSeconds(const std::string &text)
-{
-    if (text.empty() || text.size() > 5 ||
-        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return std::nullopt;
-    const long seconds = std::stol(text);
-    if (seconds < 1 || seconds > kLongestWait)
-        return std::nullopt;
-    return std::chrono::seconds(seconds);
-}
 
 bool isNumber(const std::string &text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-enum class TTaken { No, Yes, Bad };
+std::chrono::seconds parseSeconds(const std::string &text)
+{
+    // Six digits and more are out of range whatever they say, and would not fit a long everywhere.
+    const long seconds = text.size() > 6 ? kLongestWait + 1 : std::stol(text);
+    if (seconds < 1 || seconds > kLongestWait) {
+        char message[64];
+        std::snprintf(message, sizeof message, "--wait %s: give 1 to %ld seconds", text.c_str(), kLongestWait);
+        throw EUsage(message);
+    }
+    return std::chrono::seconds(seconds);
+}
 
-TTaken takeBoardOption(const CliArguments &args, std::size_t &i, TBoardArgs &parsed)
+void notTwice(bool given, const std::string &option)
+{
+    if (given)
+        throw EUsage(option + " given twice");
+}
+
+// True when args[i] is one of the options every command on the board takes.
+bool takeBoardOption(const CliArguments &args, std::size_t &i, TBoardArgs &parsed)
 {
     const std::string &option = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (option == "--yes") {
+    if (option == "--yes" || option == "-y") {
         parsed.yes = true;
     } else if (option == "--plain") {
         parsed.plain = true;
+    } else if (option == "--force") {
+        parsed.force = true;
     } else if (option == "--json") {
         parsed.json = true;
     } else if (option == "--wait") {
-        if (parsed.wait.count() != 0)
-            return TTaken::Bad;
+        notTwice(parsed.wait.count() != 0, option);
         parsed.wait = kDefaultWait;
-        if (hasValue && isNumber(args[i + 1])) {
-            const auto seconds = parseSeconds(args[++i]);
-            if (!seconds)
-                return TTaken::Bad;
-            parsed.wait = *seconds;
-        }
+        // The number is optional: the next argument is taken only when it is one.
+        if (i + 1 < args.size() && isNumber(args[i + 1]))
+            parsed.wait = parseSeconds(args[++i]);
     } else if (option == "--log") {
-        if (!hasValue || !parsed.log.empty())
-            return TTaken::Bad;
-        parsed.log = args[++i];
-    } else if (option == "--port") {
-        if (!hasValue || !(parsed.port = parsePort(args[++i])))
-            return TTaken::Bad;
+        notTwice(!parsed.log.empty(), option);
+        parsed.log = optionValue(args, i);
+    } else if (option == "--port" || option == "-p") {
+        notTwice(parsed.port.has_value(), option);
+        parsed.port = portArgument(option, optionValue(args, i));
     } else {
-        return TTaken::No;
+        return false;
     }
-    return TTaken::Yes;
+    return true;
 }
 
 }  // namespace
 
-bool takeBoardArguments(const CliArguments &args, TBoardArgs &parsed, const TOwnArgument &own)
+void takeBoardArguments(const CliArguments &args, TBoardArgs &parsed, const TOwnArgument &own)
 {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const TTaken taken = takeBoardOption(args, i, parsed);
-        if (taken == TTaken::Bad || (taken == TTaken::No && !own(i)))
-            return false;
-    }
-    return true;
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (!takeBoardOption(args, i, parsed) && !own(i))
+            rejectArgument(args[i]);
 }

@@ -1,8 +1,11 @@
 #include "cli/BoardRun.h"
 
+#include "cli/ConsolePort.h"
 #include "cli/PortArgument.h"
 #include "cli/PortReport.h"
 #include "cli/StopSignals.h"
+#include "download/ConfigText.h"
+#include "cli/StoredSettings.h"
 #include "download/PhasePort.h"
 #include "link/ByteTranscript.h"
 #include "link/CommCode.h"
@@ -116,7 +119,7 @@ void printJson(const TBoardRun &run, const TCliView &view, TDownloadOutcome outc
         json.Null("verifiedBy");
     json.Raw("line", lineJson(view));
     json.Raw("config", TJsonObject()
-                           .Raw("wanted", run.wantsConfig ? std::to_string(view.WantedConfig()) : "null")
+                           .Raw("wanted", byteOrNull(run.wantsConfig ? view.WantedConfig() : std::nullopt))
                            .Raw("read", byteOrNull(view.ConfigRead()))
                            .Raw("written", byteOrNull(view.ConfigWritten()))
                            .Text());
@@ -141,11 +144,23 @@ int report(const TCliView &view, TDownloadOutcome outcome, const ByteTranscript 
             std::fprintf(view.Out(), "Warning: %s.\n", note.c_str());
         return kExitDone;
     }
+    if (outcome == TDownloadOutcome::NotSent && view.RefusedConfig()) {
+        std::fprintf(stderr, "Not sent: CONFIG %02X clears %s, which the chip takes at its next reset:\n",
+                     *view.RefusedConfig(), ConfigHazardBits(*view.RefusedConfig()).c_str());
+        for (const std::string &hazard : view.RefusedFor())
+            std::fprintf(stderr, "  %s\n", hazard.c_str());
+        std::fprintf(stderr, "(--force-config programs it all the same)\n");
+        return kExitFailed;
+    }
     if (outcome == TDownloadOutcome::NotSent) {
-        std::fprintf(stderr, "Not sent: the file puts bytes where they do not belong:\n");
+        std::fprintf(stderr, "Not sent: the file has problems:\n");
         for (const std::string &problem : view.RefusedFor())
             std::fprintf(stderr, "  %s\n", problem.c_str());
         std::fprintf(stderr, "(--force sends it all the same)\n");
+        return kExitFailed;
+    }
+    if (!view.FileReason().empty()) {
+        std::fprintf(stderr, "%s\n  %s\n", view.Message().c_str(), view.FileReason().c_str());
         return kExitFailed;
     }
     const bool interrupted = outcome == TDownloadOutcome::Interrupted;
@@ -161,16 +176,17 @@ int runOnBoard(const TBoardRun &run, TPortChoice &port, TCommandPortMap &ports)
 {
     std::unique_ptr<TCliView> view;
     try {
-        const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());
-        port = portOrSettings(run.args.port, stored);
+        const std::string settingsPath = settingsFilePath();
+        const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsPath));
+        port = portOrSettings(run.args.port, stored, settingsPath);
         TCliDownloadChoices choices = run.choices;
         choices.port = port;
         choices.json = run.args.json;
         choices.assumeReady = run.args.yes || run.args.wait.count() > 0;
         const bool plain = run.args.plain || !stored.FastLane;
         choices.plain = plain;
-        if (run.wantsConfig && !choices.configGiven)
-            choices.config = stored.CheckedConfigReg();
+        if (run.wantsConfig && !choices.configGiven && !choices.keepConfig)
+            choices.config = storedConfig(stored, settingsPath);
         view = std::make_unique<TCliView>(std::move(choices));
         std::unique_ptr<ByteTranscript> transcript;
         if (!run.args.log.empty())
@@ -181,8 +197,16 @@ int runOnBoard(const TBoardRun &run, TPortChoice &port, TCommandPortMap &ports)
         options.Ports = &ports;
         options.Wait = run.args.wait;
         options.FastLane = !plain;
+        options.CheckFileFirst = true;
         options.PortRefusesAbove = portRefusesAbove();
-        TDownloadOutcome outcome = run.work(*view, options);
+        TDownloadOutcome outcome = TDownloadOutcome::Failed;
+        auto refused = run.args.force ? std::nullopt : consolePortRefusal(port, ports);
+        if (!refused && run.before)
+            refused = run.before();
+        if (refused)
+            view->SetMessage(*refused);
+        else
+            outcome = run.work(*view, options);
         if (transcript)
             transcript->flush();
         if (outcome == TDownloadOutcome::Downloaded && run.finish) {
@@ -209,6 +233,7 @@ int runOnBoard(const TBoardRun &run, TPortChoice &port, TCommandPortMap &ports)
                                     .String("message", failure.what())
                                     .Text()
                                     .c_str());
-        return kExitOtherError;
+        // A file that opened but cannot be read (a folder given as the file) is the file's failure.
+        return dynamic_cast<const EInOutError *>(&failure) ? kExitFailed : kExitOtherError;
     }
 }

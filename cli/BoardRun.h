@@ -21,6 +21,9 @@ struct TBoardRun {
     TBoardArgs args;
     TCliDownloadChoices choices;  // the port and, unless given, the CONFIG value filled in here
     bool wantsConfig = false;     // the command programs CONFIG: its value comes from the settings unless given
+    // The command's own check before the set-up question and the port (a read's output file): a
+    // failure's message, or nothing.
+    std::function<std::optional<std::string>()> before;
     // The work, for the view and the options (the transcript and the wait of the arguments).
     std::function<TDownloadOutcome(TCliView &, const TDownloadOptions &)> work;
     // After the work went through and before the outcome is reported, the command's last step of
@@ -31,7 +34,7 @@ struct TBoardRun {
 };
 
 // Returns the exit code: kExitDone, kExitFailed when the command failed or was refused with a
-// message for the user (the file, the board, the port), kExitOtherError for anything else (a
+// message for the user (the file, even one that cannot be read at all, the board, the port), kExitOtherError for anything else (a
 // settings value out of range, an unexpected error), kExitInterrupted (StopSignals.h) when a
 // stop signal ended it once it held the port. `port` is the port the command used; a COM number
 // is looked up in `ports`, the command's one scan of the machine's ports.

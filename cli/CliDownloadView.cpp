@@ -1,6 +1,6 @@
 #include "cli/CliDownloadView.h"
 
-#include "cli/ConfigText.h"
+#include "download/ConfigText.h"
 #include "download/BoardMemoryMap.h"
 #include "download/ConfigInImage.h"
 #include "download/DownloadTime.h"
@@ -20,6 +20,14 @@ std::string seconds(TDownloadTime::Seconds time)
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", time.count());
     return text;
+}
+
+// "The file asks for CONFIG 0D at 0x103F, " and what stands against it.
+[[noreturn]] void refuseFileConfig(std::uint8_t asked, const std::string &against)
+{
+    char head[48];
+    std::snprintf(head, sizeof head, "The file asks for CONFIG %.2X at 0x%04X, ", asked, ConfigAddress);
+    throw EDownload(head + against);
 }
 
 }  // namespace
@@ -103,6 +111,19 @@ bool TCliView::SendDespite(const std::vector<std::string> &problems)
     return true;
 }
 
+bool TCliView::ProgramConfigDespite(std::uint8_t config, const std::vector<std::string> &hazards)
+{
+    if (!choices_.forceConfig) {
+        refusedConfig_ = config;
+        refusedFor_ = hazards;
+        return false;
+    }
+    std::fprintf(stderr, "Programming CONFIG %02X all the same (--force-config); at the chip's next reset:\n", config);
+    for (const std::string &hazard : hazards)
+        std::fprintf(stderr, "  %s\n", hazard.c_str());
+    return true;
+}
+
 void TCliView::ShowMessage(const std::string &text)
 {
     message_ = withLineBreaks(text);
@@ -113,11 +134,14 @@ void TCliView::ImageLoaded(T64k &mem)
     const auto asked = TakeConfigByte(mem);
     if (!asked)
         return;
+    if (choices_.keepConfig)
+        refuseFileConfig(*asked, "--config keep for none: give one of them");
+    if (!choices_.forceConfig && !ConfigHazards(*asked).empty())
+        refuseFileConfig(*asked, "which clears " + ConfigHazardBits(*asked) + ": --force-config programs it all the same");
     if (choices_.configGiven && *asked != choices_.config) {
-        char message[96];
-        std::snprintf(message, sizeof message, "The file asks for CONFIG %.2X at 0x%04X, --config for %.2X: give one of them",
-                      *asked, ConfigAddress, choices_.config);
-        throw EDownload(message);
+        char given[32];
+        std::snprintf(given, sizeof given, "--config for %.2X", choices_.config);
+        refuseFileConfig(*asked, given + std::string(": give one of them"));
     }
     choices_.config = *asked;
     std::fprintf(Out(), "The file asks for CONFIG %s\n", ConfigSummary(*asked).c_str());
@@ -144,9 +168,12 @@ void TCliView::AboutToSend(const T64k &mem)
                         seconds(time.Blocks);
     if (time.Verification > TDownloadTime::Seconds::zero())
         parts += ", read-back " + seconds(time.Verification);
-    std::fprintf(Out(), "This takes about %s (%s), %s more if the board's CONFIG must be programmed.\n",
-                seconds(time.Total()).c_str(), parts.c_str(), seconds(ConfigProgrammingTime).c_str());
-    if (choices_.burn && !EepromOn(choices_.config))
+    if (choices_.keepConfig)
+        std::fprintf(Out(), "This takes about %s (%s).\n", seconds(time.Total()).c_str(), parts.c_str());
+    else
+        std::fprintf(Out(), "This takes about %s (%s), %s more if the board's CONFIG must be programmed.\n",
+                     seconds(time.Total()).c_str(), parts.c_str(), seconds(ConfigProgrammingTime).c_str());
+    if (choices_.burn && !choices_.keepConfig && !EepromOn(choices_.config))
         std::fprintf(Out(), "Warning: this burn leaves CONFIG at %s: from the board's next reset on, the program "
                     "burned into the EEPROM is out of the chip's memory map.\n",
                      ConfigSummary(choices_.config).c_str());
@@ -161,6 +188,11 @@ void TCliView::BoardConfigRead(std::optional<std::uint8_t> value)
         std::fprintf(Out(), "CONFIG on the board: %s\n", ConfigSummary(*value).c_str());
     else
         std::fprintf(Out(), "CONFIG on the board: no answer\n");
+    // Said before CONFIG is programmed: a program burned earlier stops running from the next reset.
+    if (value && EepromOn(*value) && !choices_.keepConfig && !EepromOn(choices_.config))
+        std::fprintf(Out(), "Warning: CONFIG %02X turns EEON off, which is on on the board: the program in the EEPROM "
+                            "leaves the map at the next reset.\n",
+                     choices_.config);
     std::fflush(Out());
 }
 
@@ -198,7 +230,7 @@ void TCliView::Verified(int bytes, TVerifiedBy by)
     verifiedBy_ = by;
     if (choices_.work)
         return;  // an erase says so in its own words, with the cells it erased
-    std::fprintf(Out(), "Verified %d bytes%s\n", bytes,
-                 by == TVerifiedBy::ChipChecksums ? ": checksums computed on the chip" : "");
+    std::fprintf(Out(), "Verified %d bytes: %s\n", bytes,
+                 by == TVerifiedBy::ChipChecksums ? "checksums computed on the chip" : "read back from the board");
     std::fflush(Out());
 }

@@ -3,7 +3,7 @@
 // CONFIG value from the arguments, the set-up question on the terminal, progress on stderr, and
 // everything the window does not show: the time a download will take, the board's CONFIG
 // decoded, a file's own CONFIG byte taken as the wanted value, the rate the bytes went at (and
-// why not faster), the landing problems of an image (refused unless forced), the countdown of
+// why not faster), the problems of a file (refused unless forced), the countdown of
 // --wait, and the cause under a failure's message. It also keeps what --json reports: the CONFIG
 // values, the line's rate, the cause, the times.
 #include "cli/StopSignals.h"
@@ -24,9 +24,11 @@ struct TCliDownloadChoices {
     bool assumeReady = false;  // --yes, or --wait, whose countdown says what to do
     bool burn = false;
     bool verify = false;
-    bool force = false;        // send an image with landing problems all the same
+    bool force = false;        // send a file with problems all the same
     bool plain = false;        // keep to the plain protocol: no fast lane
     bool configGiven = false;  // --config: a file's own CONFIG byte must agree with it
+    bool keepConfig = false;   // --config keep: CONFIG stays as the board has it
+    bool forceConfig = false;  // --force-config: program a value that clears NOSEC or NOCOP all the same
     // --json: standard output carries the JSON object alone, so what the view prints there
     // otherwise goes to stderr.
     bool json = false;
@@ -44,7 +46,7 @@ public:
     TCliView &operator=(const TCliView &) = delete;
 
     TPortChoice SelectedPort() override { return choices_.port; }
-    std::uint8_t ConfigReg() override { return choices_.config; }
+    std::uint8_t ConfigReg() override { return WantedConfig().value_or(choices_.config); }
     TProgressGauge &MonitorGauge() override { return monitor_; }
     TProgressGauge &ProgramGauge() override { return program_; }
     TProgressGauge &VerifyGauge() override { return verify_; }
@@ -52,6 +54,7 @@ public:
     std::optional<std::string> ChooseFile() override { return choices_.file; }
     bool ConfirmReady(const std::string &setupText) override;
     bool SendDespite(const std::vector<std::string> &problems) override;
+    bool ProgramConfigDespite(std::uint8_t config, const std::vector<std::string> &hazards) override;
     void ShowMessage(const std::string &text) override;
     void ImageLoaded(T64k &mem) override;
     void WaitingForBoard(std::chrono::seconds left) override;
@@ -65,6 +68,7 @@ public:
     void SentAgain(const TFailureCause &cause) override;
     void Verified(int bytes, TVerifiedBy by) override;
     void FailedBecause(const TFailureCause &cause) override { cause_ = cause; }
+    void FileFailedBecause(const std::string &reason) override { fileReason_ = reason; }
 
     // Where the view's own lines go: stdout, or stderr with --json.
     std::FILE *Out() const { return choices_.json ? stderr : stdout; }
@@ -74,8 +78,12 @@ public:
     // What lies under a failed or stopped command's message, when anything is known.
     const std::optional<TFailureCause> &Cause() const { return cause_; }
     std::string CauseText() const { return cause_ ? cause_->Text() : std::string(); }
-    // The landing problems an image was refused for.
+    // Why the file could not be opened or read, in the system's words; empty otherwise.
+    const std::string &FileReason() const { return fileReason_; }
+    // The problems a file was refused for, or what the CONFIG value refused would turn on.
     const std::vector<std::string> &RefusedFor() const { return refusedFor_; }
+    // The CONFIG value refused for what it turns on; none when the file was refused, or nothing.
+    std::optional<std::uint8_t> RefusedConfig() const { return refusedConfig_; }
 
     // The bytes the command works on: a download's image (known once it is about to be sent), or
     // what a read or an erase was given.
@@ -89,7 +97,11 @@ public:
     bool Plain() const { return choices_.plain; }
     // What --json reports of the board's CONFIG: the wanted value, the first answer to its read
     // (none: no answer, or never asked), the value programmed.
-    std::uint8_t WantedConfig() const { return choices_.config; }
+    // (With --config keep, the value the board answered, once it has.)
+    std::optional<std::uint8_t> WantedConfig() const
+    {
+        return choices_.keepConfig ? configRead_ : std::optional<std::uint8_t>(choices_.config);
+    }
     std::optional<std::uint8_t> ConfigRead() const { return configRead_; }
     // A read that took CONFIG with the rest of its bytes.
     void ConfigReadWith(std::uint8_t value) { configRead_ = value; }
@@ -115,7 +127,9 @@ private:
     std::vector<int> blockEnds_;  // for a download: the bytes sent once each block is through
     std::string message_;
     std::optional<TFailureCause> cause_;
+    std::string fileReason_;
     std::vector<std::string> refusedFor_;
+    std::optional<std::uint8_t> refusedConfig_;
     int bytes_ = 0;
     std::optional<std::uint8_t> configRead_;
     std::optional<std::uint8_t> configWritten_;

@@ -1,14 +1,16 @@
 // quillon-cli check [--burn] [--json] FILE: where each block of the file's image lands on the
-// board, and what would go wrong there for a download into RAM (or, with --burn, a burn into the
-// EEPROM): the same check download and burn make before they touch the port, with a byte at
+// board, and what would go wrong for a download into RAM (or, with --burn, a burn into the
+// EEPROM): the data records the reader skipped as damaged, and bytes where they cannot land as
+// meant. The same check download and burn make before they touch the port, with a byte at
 // CONFIG's address taken as the CONFIG value the file asks for, as they take it. --json gives the
 // same as one JSON object on stdout. Exit codes: 0 no problems; 1 problems, or a file that gives
 // no image; 2 bad arguments.
 #include "cli/CliCommand.h"
-#include "cli/ConfigText.h"
+#include "download/ConfigText.h"
 #include "cli/JsonObject.h"
+#include "cli/UsageError.h"
 #include "download/ConfigInImage.h"
-#include "download/LandingCheck.h"
+#include "download/PreflightCheck.h"
 #include "image/S19Reader.h"
 
 #include <cstdio>
@@ -23,7 +25,7 @@ struct TCheckArgs {
     std::string file;
 };
 
-std::optional<TCheckArgs> parseArgs(const CliArguments &args)
+TCheckArgs parseArgs(const CliArguments &args)
 {
     TCheckArgs parsed;
     for (const std::string &arg : args) {
@@ -31,19 +33,27 @@ std::optional<TCheckArgs> parseArgs(const CliArguments &args)
             parsed.burn = true;
         else if (arg == "--json")
             parsed.json = true;
-        else if (parsed.file.empty() && !arg.starts_with("--"))
-            parsed.file = arg;
         else
-            return std::nullopt;
+            takeFile(parsed.file, arg);
     }
     if (parsed.file.empty())
-        return std::nullopt;
+        missingFile("the S19 file to check");
     return parsed;
 }
 
-std::string checkJson(const TCheckArgs &args, const TLandingCheck &check, std::optional<std::uint8_t> config,
+std::string damagedJson(const std::vector<TDamagedRecord> &damaged)
+{
+    std::string records = "[";
+    for (const TDamagedRecord &record : damaged)
+        records += (records.size() > 1 ? ", " : "") +
+                   TJsonObject().Number("line", record.Line).String("text", record.Text()).Text();
+    return records + "]";
+}
+
+std::string checkJson(const TCheckArgs &args, const TPreflightCheck &preflight, std::optional<std::uint8_t> config,
                       const char *outcome)
 {
+    const TLandingCheck &check = preflight.Landing;
     std::string blocks = "[";
     for (const TLandingBlock &block : check.Blocks) {
         std::string places = "[";
@@ -75,6 +85,7 @@ std::string checkJson(const TCheckArgs &args, const TLandingCheck &check, std::o
         .Raw("blocks", blocks + "]")
         .Number("config", config ? std::optional<std::int64_t>(*config) : std::nullopt)
         .Raw("problems", problems + "]")
+        .Raw("damaged", damagedJson(preflight.Damaged))
         .Text();
 }
 
@@ -83,34 +94,33 @@ std::string checkJson(const TCheckArgs &args, const TLandingCheck &check, std::o
 int runCheck(const CliArguments &args)
 {
     const auto parsed = parseArgs(args);
-    if (!parsed) {
-        std::fprintf(stderr, "usage: quillon-cli check %s\n", kCheckUsage);
-        return 2;
-    }
     auto mem = std::make_unique<T64k>();
-    S19Load(*mem, parsed->file);
+    auto damaged = LoadNotingDamage(*mem, parsed.file);
     const std::optional<std::uint8_t> config = TakeConfigByte(*mem);
-    const TLandingCheck check = CheckLanding(*mem, parsed->burn);
+    const TPreflightCheck preflight = CheckBeforeSending(std::move(damaged), *mem, parsed.burn);
+    const TLandingCheck &check = preflight.Landing;
+    const auto problems = preflight.ProblemTexts();
     const bool empty = check.Blocks.empty() && !config;
-    const int exitCode = empty || !check.Problems.empty() ? 1 : 0;
-    if (parsed->json) {
-        std::printf("%s\n", checkJson(*parsed, check, config, empty ? "empty" : exitCode ? "problems" : "ok").c_str());
+    const int exitCode = empty || !problems.empty() ? 1 : 0;
+    if (parsed.json) {
+        std::printf("%s\n",
+                    checkJson(parsed, preflight, config, empty ? "empty" : exitCode ? "problems" : "ok").c_str());
         return exitCode;
     }
-    std::printf("%s:\n", parsed->file.c_str());
+    std::printf("%s:\n", parsed.file.c_str());
     for (const TLandingBlock &block : check.Blocks)
         std::printf("  %s\n", BlockLine(block).c_str());
     if (config)
         std::printf("CONFIG, the file's byte at 0x%04X: %s\n", ConfigAddress, ConfigSummary(*config).c_str());
-    const char *action = parsed->burn ? "a burn into the EEPROM" : "a download into RAM";
+    const char *action = parsed.burn ? "a burn into the EEPROM" : "a download into RAM";
     if (empty) {
         std::printf("File has no S1 lines!\n");
-    } else if (check.Problems.empty()) {
+    } else if (problems.empty()) {
         std::printf("No problems for %s.\n", action);
     } else {
         std::printf("Problems for %s:\n", action);
-        for (const TImageProblem &problem : check.Problems)
-            std::printf("  %s\n", problem.Text().c_str());
+        for (const std::string &problem : problems)
+            std::printf("  %s\n", problem.c_str());
     }
     return exitCode;
 }

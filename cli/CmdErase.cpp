@@ -5,6 +5,7 @@
 #include "cli/BoardRun.h"
 #include "cli/CliCommand.h"
 #include "cli/RangeArgument.h"
+#include "cli/UsageError.h"
 #include "download/BoardMemoryMap.h"
 #include "download/EraseEeprom.h"
 
@@ -16,23 +17,22 @@ namespace {
 struct TEraseArgs {
     TBoardArgs board;
     std::vector<TAddressRun> ranges;
-    std::optional<TAddressRun> outside;  // a range that reaches beyond the EEPROM
 };
 
-std::optional<TEraseArgs> parseArgs(const CliArguments &args)
+TEraseArgs parseArgs(const CliArguments &args)
 {
     TEraseArgs parsed;
-    const bool good = takeBoardArguments(args, parsed.board, [&](std::size_t &i) {
-        const auto range = args[i] == "--range" && i + 1 < args.size() ? parseRange(args[++i]) : std::nullopt;
-        if (!range)
+    takeBoardArguments(args, parsed.board, [&](std::size_t &i) {
+        if (args[i] != "--range")
             return false;
-        if (range->First < EepromFirst || range->Last > EepromLast)
-            parsed.outside = range;
-        parsed.ranges.push_back(*range);
+        const std::string &text = optionValue(args, i);
+        const TAddressRun range = rangeArgument(text);
+        if (range.First < EepromFirst || range.Last > EepromLast)
+            throw EUsage("--range " + text + ": reaches beyond the EEPROM (" + RunText({EepromFirst, EepromLast}) +
+                         "), the only memory erase erases");
+        parsed.ranges.push_back(range);
         return true;
     });
-    if (!good)
-        return std::nullopt;
     if (parsed.ranges.empty())
         parsed.ranges = {{EepromFirst, EepromLast}};
     return parsed;
@@ -43,21 +43,14 @@ std::optional<TEraseArgs> parseArgs(const CliArguments &args)
 int runErase(const CliArguments &args)
 {
     const auto parsed = parseArgs(args);
-    if (parsed && parsed->outside)
-        std::fprintf(stderr, "quillon-cli erase: %s reaches beyond the EEPROM (%s), the only memory it erases\n",
-                     RunText(*parsed->outside).c_str(), RunText({EepromFirst, EepromLast}).c_str());
-    if (!parsed || parsed->outside) {
-        std::fprintf(stderr, "usage: quillon-cli erase %s\n", kEraseUsage);
-        return kExitOtherError;
-    }
     auto cells = std::make_unique<T64k>();
-    for (const TAddressRun &range : parsed->ranges)
+    for (const TAddressRun &range : parsed.ranges)
         for (int a = range.First; a <= range.Last; ++a)
             cells->SetByte(static_cast<std::uint16_t>(a), kErasedByte);
     const std::string ranges = RunsText(*cells);
     TBoardRun run;
     run.command = "erase";
-    run.args = parsed->board;
+    run.args = parsed.board;
     run.choices.verify = true;
     run.choices.work = "erase";
     run.work = [&](TCliView &view, const TDownloadOptions &options) {

@@ -2,6 +2,7 @@
 // image: the runs of loaded addresses, then a hex dump of every loaded byte; with --why also
 // each line the reader skipped, with its number in the file and the rule it broke.
 #include "cli/CliCommand.h"
+#include "cli/UsageError.h"
 #include "image/AddressRuns.h"
 #include "image/S19Reader.h"
 
@@ -44,14 +45,18 @@ void printDump(const T64k &mem)
 
 int runLoad(const CliArguments &args)
 {
-    const bool why = !args.empty() && args[0] == "--why";
-    if (args.size() != (why ? 2u : 1u)) {
-        std::fprintf(stderr, "usage: quillon-cli load [--why] FILE\n");
-        return 2;
+    bool why = false;
+    std::string file;
+    for (const std::string &arg : args) {
+        if (arg == "--why")
+            why = true;
+        else
+            takeFile(file, arg);
     }
-    const std::string &file = args.back();
+    if (file.empty())
+        missingFile("the S-record file to show");
     std::vector<std::string> skipped;
-    const auto noteSkipped = [&](int lineNumber, std::string reason) {
+    const auto noteSkipped = [&](int lineNumber, const std::string &, std::string reason) {
         std::replace(reason.begin(), reason.end(), '\r', ' ');
         skipped.push_back("  line " + std::to_string(lineNumber) + ": " + reason);
     };

@@ -4,16 +4,18 @@
 // COM9, on Windows COM1 to COM4 and every other port that is there (TPortMap::Listed).
 #include "cli/CliCommand.h"
 #include "cli/PortReport.h"
+#include "cli/UsageError.h"
 #include "settings/SettingsPath.h"
 
 #include <cstdio>
 
 int runPorts(const CliArguments &args)
 {
-    const bool json = args.size() == 1 && args[0] == "--json";
-    if (!args.empty() && !json) {
-        std::fprintf(stderr, "usage: quillon-cli ports [--json]\n");
-        return 2;
+    bool json = false;
+    for (const std::string &arg : args) {
+        if (arg != "--json")
+            rejectArgument(arg);
+        json = true;
     }
     const TSettingsLocation settings = settingsFileLocation();
     const TPortMap map = TPortMap::Current();

@@ -6,7 +6,9 @@
 // only once every byte is in. Exit codes as runOnBoard gives them (BoardRun.h).
 #include "cli/BoardRun.h"
 #include "cli/CliCommand.h"
+#include "cli/OutputFile.h"
 #include "cli/RangeArgument.h"
+#include "cli/UsageError.h"
 #include "base/WholeFile.h"
 #include "download/BoardMemoryMap.h"
 #include "download/ReadBoard.h"
@@ -23,25 +25,24 @@ struct TReadArgs {
     std::string output;
 };
 
-std::optional<TReadArgs> parseArgs(const CliArguments &args)
+TReadArgs parseArgs(const CliArguments &args)
 {
     TReadArgs parsed;
-    const bool good = takeBoardArguments(args, parsed.board, [&](std::size_t &i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--range" && hasValue) {
-            const auto range = parseRange(args[++i]);
-            if (range)
-                parsed.ranges.push_back(*range);
-            return range.has_value();
+    takeBoardArguments(args, parsed.board, [&](std::size_t &i) {
+        if (args[i] == "--range") {
+            parsed.ranges.push_back(rangeArgument(optionValue(args, i)));
+            return true;
         }
-        if (args[i] == "-o" && hasValue && parsed.output.empty()) {
-            parsed.output = args[++i];
+        if (args[i] == "-o") {
+            if (!parsed.output.empty())
+                throw EUsage("-o given twice");
+            parsed.output = optionValue(args, i);
             return true;
         }
         return false;
     });
-    if (!good || parsed.output.empty())
-        return std::nullopt;
+    if (parsed.output.empty())
+        throw EUsage("-o FILE missing: the S19 file to save what is read in");
     if (parsed.ranges.empty())
         parsed.ranges = {{ConfigAddress, ConfigAddress}, {EepromFirst, EepromLast}};
     return parsed;
@@ -52,19 +53,20 @@ std::optional<TReadArgs> parseArgs(const CliArguments &args)
 int runRead(const CliArguments &args)
 {
     const auto parsed = parseArgs(args);
-    if (!parsed) {
-        std::fprintf(stderr, "usage: quillon-cli read %s\n", kReadUsage);
-        return kExitOtherError;
-    }
     auto mem = std::make_unique<T64k>();
-    for (const TAddressRun &range : parsed->ranges)
+    for (const TAddressRun &range : parsed.ranges)
         for (int a = range.First; a <= range.Last; ++a)
             mem->SetByte(static_cast<std::uint16_t>(a), 0);
     const std::string ranges = RunsText(*mem);
     TBoardRun run;
     run.command = "read";
-    run.args = parsed->board;
+    run.args = parsed.board;
     run.choices.work = "read";
+    run.before = [&]() -> std::optional<std::string> {
+        if (const std::string why = whyNotWritable(parsed.output); !why.empty())
+            return "Cannot write " + parsed.output + ": " + why;
+        return std::nullopt;
+    };
     run.work = [&](TCliView &view, const TDownloadOptions &options) {
         view.SetBytes(mem->UsedCount());
         return ReadBoard(view, *mem, options);
@@ -72,13 +74,13 @@ int runRead(const CliArguments &args)
     run.finish = [&](TCliView &view) -> std::optional<std::string> {
         if (mem->Used[ConfigAddress])
             view.ConfigReadWith(mem->GetByte(ConfigAddress));
-        if (!replaceFileAtomically(parsed->output, S19Text(*mem, "quillon-cli read " + ranges)))
-            return "Cannot write " + parsed->output;
+        if (!replaceFileAtomically(parsed.output, S19Text(*mem, "quillon-cli read " + ranges)))
+            return "Cannot write " + parsed.output;
         std::fprintf(view.Out(), "Read %d bytes (%s) into %s.\n", mem->UsedCount(), ranges.c_str(),
-                     parsed->output.c_str());
+                     parsed.output.c_str());
         return std::nullopt;
     };
-    run.json = [&](const TCliView &, TJsonObject &json) { json.String("file", parsed->output).String("ranges", ranges); };
+    run.json = [&](const TCliView &, TJsonObject &json) { json.String("file", parsed.output).String("ranges", ranges); };
     TPortChoice port;
     TCommandPortMap ports;
     return runOnBoard(run, port, ports);

@@ -5,8 +5,10 @@
 // sent (cr unless told, as the Enter key sends it). Exit codes: 0 the user quit; 1 the port could
 // not be opened or failed; 2 bad arguments.
 #include "cli/CliCommand.h"
+#include "cli/ConsolePort.h"
 #include "cli/PortArgument.h"
 #include "cli/SerialTerminal.h"
+#include "cli/UsageError.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
 
@@ -17,14 +19,15 @@
 
 namespace {
 
-constexpr int kExitBadArguments = 2;
+constexpr int kExitPortFailed = 1;  // as runSerialTerminal ends when the port cannot be opened
 
 struct TerminalArgs {
     std::optional<TPortChoice> port;
     TerminalOptions options;
+    bool force = false;  // use the console's port all the same
 };
 
-std::optional<std::string> parseLineEnd(const std::string &text)
+std::string lineEndArgument(const std::string &text)
 {
     if (text == "cr")
         return "\r";
@@ -32,46 +35,44 @@ std::optional<std::string> parseLineEnd(const std::string &text)
         return "\n";
     if (text == "crlf")
         return "\r\n";
-    return std::nullopt;
+    throw EUsage("--eol " + text + ": give cr, lf or crlf");
 }
 
-std::optional<std::uint16_t> parseBaud(const std::string &text)
+// Any rate the port takes: the system says whether it does when the port opens.
+std::uint32_t baudArgument(const std::string &text)
 {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return std::nullopt;
-    const unsigned long baud = std::stoul(text);
-    if (baud == 0 || baud > 0xFFFF)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(baud);
+    constexpr std::uint32_t kHighest = 4000000;  // beyond every UART an MC68HC11 can talk to
+    const bool digits = !text.empty() && text.size() <= 7 &&
+                        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    const unsigned long baud = digits ? std::stoul(text) : 0;
+    if (baud == 0 || baud > kHighest)
+        throw EUsage("--baud " + text + ": give a rate in baud, 1 to " + std::to_string(kHighest) +
+                     " (9600, 115200, 125000)");
+    return static_cast<std::uint32_t>(baud);
 }
 
-std::optional<TerminalArgs> parseArgs(const CliArguments &args)
+TerminalArgs parseArgs(const CliArguments &args)
 {
     TerminalArgs parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--hex") {
+        const std::string &arg = args[i];
+        if (arg == "--hex") {
             parsed.options.mode = TerminalText::Mode::Hex;
-        } else if (args[i] == "--timestamps") {
+        } else if (arg == "--timestamps") {
             // The kind is optional: the next argument is taken only when it names one.
-            const bool named = hasValue && (args[i + 1] == "delta" || args[i + 1] == "clock");
+            const bool named = i + 1 < args.size() && (args[i + 1] == "delta" || args[i + 1] == "clock");
             parsed.options.stamps = named && args[++i] == "clock" ? TerminalStamps::Kind::Clock
                                                                   : TerminalStamps::Kind::SincePrevious;
-        } else if (args[i] == "--eol" && hasValue) {
-            const auto lineEnd = parseLineEnd(args[++i]);
-            if (!lineEnd)
-                return std::nullopt;
-            parsed.options.lineEnd = *lineEnd;
-        } else if (args[i] == "--port" && hasValue) {
-            if (!(parsed.port = parsePort(args[++i])))
-                return std::nullopt;
-        } else if (args[i] == "--baud" && hasValue) {
-            const auto baud = parseBaud(args[++i]);
-            if (!baud)
-                return std::nullopt;
-            parsed.options.baud = *baud;
+        } else if (arg == "--eol") {
+            parsed.options.lineEnd = lineEndArgument(optionValue(args, i));
+        } else if (arg == "--port" || arg == "-p") {
+            parsed.port = portArgument(arg, optionValue(args, i));
+        } else if (arg == "--force") {
+            parsed.force = true;
+        } else if (arg == "--baud") {
+            parsed.options.baud = baudArgument(optionValue(args, i));
         } else {
-            return std::nullopt;
+            rejectArgument(arg);
         }
     }
     return parsed;
@@ -82,11 +83,13 @@ std::optional<TerminalArgs> parseArgs(const CliArguments &args)
 int runTerminal(const CliArguments &args)
 {
     const auto parsed = parseArgs(args);
-    if (!parsed) {
-        std::fprintf(stderr, "usage: quillon-cli terminal %s\n", kTerminalUsage);
-        return kExitBadArguments;
-    }
-    const TDownloadSettings stored = TDownloadSettings::Load(settingsFile());
+    const std::string settingsPath = settingsFilePath();
+    const TDownloadSettings stored = TDownloadSettings::Load(TIniFile(settingsPath));
     TCommandPortMap ports;
-    return runSerialTerminal(portOrSettings(parsed->port, stored), parsed->options, ports);
+    const TPortChoice port = portOrSettings(parsed.port, stored, settingsPath);
+    if (const auto refused = parsed.force ? std::nullopt : consolePortRefusal(port, ports)) {
+        std::fprintf(stderr, "%s\n", refused->c_str());
+        return kExitPortFailed;
+    }
+    return runSerialTerminal(port, parsed.options, ports);
 }

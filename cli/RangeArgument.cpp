@@ -1,5 +1,7 @@
 #include "cli/RangeArgument.h"
 
+#include "cli/UsageError.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -17,13 +19,15 @@ std::optional<std::uint16_t> parseAddress(std::string text)
 
 }  // namespace
 
-std::optional<TAddressRun> parseRange(const std::string &text)
+TAddressRun rangeArgument(const std::string &text)
 {
     const auto dash = text.find('-');
     const auto first = parseAddress(text.substr(0, dash));
     const auto last = dash == std::string::npos ? first : parseAddress(text.substr(dash + 1));
-    if (!first || !last || *first > *last)
-        return std::nullopt;
+    if (!first || !last)
+        throw EUsage("--range " + text + ": not an address range (FIRST-LAST in hex, as 0xB600-0xB7FF)");
+    if (*first > *last)
+        throw EUsage("--range " + text + ": the first address is above the last");
     return TAddressRun{*first, *last};
 }
 

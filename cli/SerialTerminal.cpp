@@ -95,7 +95,7 @@ enum class TWaitEnd { Back, Quit, Stopped };
 
 // The adapter went away: lets go of the port, and opens the same adapter again, at the same
 // speed, once it is back, for as long as it takes. Lines typed meanwhile go nowhere.
-TWaitEnd awaitReturn(TSession &session, const TReturningPort &returning, std::uint16_t baud,
+TWaitEnd awaitReturn(TSession &session, const TReturningPort &returning, std::uint32_t baud,
                      const TDownloadOptions &options)
 {
     session.port.Close();
@@ -120,7 +120,7 @@ TWaitEnd awaitReturn(TSession &session, const TReturningPort &returning, std::ui
 int runSerialTerminal(const TPortChoice &port, const TerminalOptions &terminal, TCommandPortMap &ports)
 {
     ArmStopSignals();
-    const std::uint16_t baud = terminal.baud;
+    const std::uint32_t baud = terminal.baud;
     const TDownloadOptions options{.Stop = &StopSignalRequest(), .Ports = &ports};
     TCommCode comm;
     try {

@@ -20,7 +20,7 @@
 inline constexpr std::uint16_t kProgramBaud = kMonitorBaud;
 
 struct TerminalOptions {
-    std::uint16_t baud = kProgramBaud;
+    std::uint32_t baud = kProgramBaud;
     TerminalText::Mode mode = TerminalText::Mode::Text;
     TerminalStamps::Kind stamps = TerminalStamps::Kind::None;
     std::string lineEnd = "\r";  // sent after each line the user gives

@@ -15,18 +15,27 @@ const char *const SetupQuestion =
     "Is the Quillon ready for Download?";
 
 TDownloadOutcome RunBoardCommand(TDownloadView &view, const TDownloadOptions &options,
-                                 const std::function<TDownloadOutcome(const TDownloadOptions &)> &command)
+                                 const std::function<TDownloadOutcome(const TDownloadOptions &)> &command,
+                                 const TCommandCheck &check)
 {
+    const auto passes = [&] { return !check || check(); };
     TCommandPortMap ownPorts;
     TDownloadOptions phases = options;
     if (!phases.Ports)
         phases.Ports = &ownPorts;
     TDownloadOutcome outcome = TDownloadOutcome::Failed;
     try {
-        if (!view.ConfirmReady(SetupQuestion))
+        if (options.CheckFileFirst && !passes())
+            outcome = TDownloadOutcome::NotSent;
+        else if (!view.ConfirmReady(SetupQuestion))
             throw EDownload("Prepare the Quillon and try again");
-        outcome = command(phases);
+        else if (!options.CheckFileFirst && !passes())
+            outcome = TDownloadOutcome::NotSent;
+        else
+            outcome = command(phases);
     } catch (const ES19Error &failure) {
+        if (!failure.Reason().empty())
+            view.FileFailedBecause(failure.Reason());
         view.ShowMessage(failure.what());
     } catch (const EDownload &failure) {
         if (failure.Cause())

@@ -23,6 +23,14 @@ struct TDownloadOptions {
     // Tries the fast lane (FastLane.h) for the blocks and the read-back; without it the transfer
     // keeps to the monitor's three commands at 9600 baud. The front ends set it unless told not to.
     bool FastLane = false;
+    // Leaves CONFIG as the board has it: read, never programmed, and the final check compares
+    // with what was read; the view's ConfigReg() gives the value read once BoardConfigRead has
+    // told it (the command line's --config keep).
+    bool KeepConfig = false;
+    // Reads and checks the file before the set-up question, so that a file that cannot go is
+    // refused before the user goes through the board's power-up steps (the command line). The
+    // window reads it after the question, as its users know it.
+    bool CheckFileFirst = false;
     // A seam for the tests: the port takes no rate above this one (0: any the port takes).
     std::uint32_t PortRefusesAbove = 0;
 };

@@ -34,14 +34,30 @@ TConfigReplies readUntilConfigReg(TBoardLine &line, TDownloadView &view)
     return replies;
 }
 
-std::optional<std::uint8_t> askConfig(TBoardLine &line, TDownloadView &view)
+void sendConfigRead(TBoardLine &line)
 {
     line.Send(CmdRead);
     line.SendWord(ConfigAddress);
     std::this_thread::sleep_for(kConfigReplyWait);
+}
+
+std::optional<std::uint8_t> askConfig(TBoardLine &line, TDownloadView &view)
+{
+    sendConfigRead(line);
     const TConfigReplies replies = readUntilConfigReg(line, view);
     view.BoardConfigRead(replies.first);
     return replies.last;
+}
+
+// Leaves CONFIG as the board has it: its first answer is what the final check compares with,
+// the view taking it as the wanted value from then on.
+void readConfigToKeep(TBoardLine &line, TDownloadView &view)
+{
+    sendConfigRead(line);
+    const auto value = line.Read();
+    view.BoardConfigRead(value);
+    if (!value)
+        throw EDownload("Invalid CONFIG reg (no reply) Try again.", line.WrongAnswer(std::nullopt, value));
 }
 
 void programConfig(TBoardLine &line, TDownloadView &view)
@@ -79,7 +95,9 @@ void sendImage(TCommCode &port, TBoardLine &line, TDownloadView &view, const T64
                const TDownloadOptions &options)
 {
     TBlocksSent sent(view.ProgramGauge());
-    if (askConfig(line, view) != view.ConfigReg())
+    if (options.KeepConfig)
+        readConfigToKeep(line, view);
+    else if (askConfig(line, view) != view.ConfigReg())
         programConfig(line, view);
     SendBlocksAndReadBack(port, line, view, mem, options, sent);
     checkConfigAfterDownload(line, view, sent);

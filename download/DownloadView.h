@@ -58,9 +58,14 @@ public:
     virtual std::optional<std::string> ChooseFile() = 0;
     // Shows how to put the board into bootstrap mode; false only for an explicit No.
     virtual bool ConfirmReady(const std::string &setupText) = 0;
-    // The loaded image puts bytes where they cannot land as meant (see LandingCheck.h): asked
-    // before the port is touched, with each problem in words; true sends the image all the same.
+    // The file has damaged data records or puts bytes where they cannot land as meant (see
+    // PreflightCheck.h): asked before the port is touched, with each problem in words; true sends
+    // the image all the same.
     virtual bool SendDespite(const std::vector<std::string> &problems) = 0;
+    // The wanted CONFIG value clears NOSEC or NOCOP (ConfigText.h: ConfigHazards, one line a bit
+    // with what it turns on at the next reset): asked when the download starts, before the file
+    // is read and the port touched; true programs it all the same.
+    virtual bool ProgramConfigDespite(std::uint8_t, const std::vector<std::string> &) { return true; }
     // The outcome of the command, success or failure, exactly as worded.
     virtual void ShowMessage(const std::string &text) = 0;
 
@@ -93,4 +98,6 @@ public:
     virtual TProgressGauge &VerifyGauge();
     // What lies under a failure's message, just before the message is shown.
     virtual void FailedBecause(const TFailureCause &) {}
+    // Why the file could not be opened or read, in the system's words, just before the message.
+    virtual void FileFailedBecause(const std::string &) {}
 };

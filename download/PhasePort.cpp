@@ -21,7 +21,7 @@ struct TPortText {
 
 struct TPhaseOpen {
     TCommCode &port;
-    std::uint16_t baud;
+    std::uint32_t baud;
     TCommandPortMap &ports;
 
     void operator()(std::uint16_t number) const
@@ -37,7 +37,7 @@ std::string PortChoiceText(const TPortChoice &choice, TCommandPortMap &ports)
     return std::visit(TPortText{ports}, choice);
 }
 
-void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint16_t baud, const TDownloadOptions &options)
+void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint32_t baud, const TDownloadOptions &options)
 {
     TCommandPortMap ownPorts;
     TCommandPortMap &ports = options.Ports ? *options.Ports : ownPorts;

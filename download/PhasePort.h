@@ -19,7 +19,7 @@ inline constexpr char kCannotOpenPort[] = "Cannot Open Port";
 // Raises EDownload "Cannot Open Port" whatever the reason the port refused, with the port's
 // own failure as its cause. A COM number is looked up in options.Ports (in the map of this
 // moment without one); the port watches options.Stop, when given (TCommCode::Stop).
-void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint16_t baud, const TDownloadOptions &options = {});
+void OpenPhasePort(TCommCode &port, const TPortChoice &choice, std::uint32_t baud, const TDownloadOptions &options = {});
 
 // "COM2 (/dev/ttyUSB0)", "COM0 (no port selected)" or the device path given.
 std::string PortChoiceText(const TPortChoice &choice, TCommandPortMap &ports);

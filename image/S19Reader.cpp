@@ -88,8 +88,8 @@ void S19Load(T64k &mem, const std::string &fileName, const TSkippedLineObserver 
     std::unique_ptr<TextFileReader> file;
     try {
         file = std::make_unique<TextFileReader>(fileName);
-    } catch (const EInOutError &) {
-        throw ES19Error("Cannot Open File: " + fileName);
+    } catch (const EInOutError &failure) {
+        throw ES19Error("Cannot Open File: " + fileName, failure.Reason());
     }
     // The first end test performs the first read of the file. Its failure leaves as the
     // I/O error itself; every later read happens while a line is built and becomes
@@ -108,9 +108,9 @@ void S19Load(T64k &mem, const std::string &fileName, const TSkippedLineObserver 
             // A rejected line is skipped without a word: headers, end records and damaged
             // lines are all normal in files that tools write.
             if (skipped)
-                skipped(lineNumber, rejected.what());
-        } catch (const EInOutError &) {
-            throw ES19Error("File Read Error");
+                skipped(lineNumber, line, rejected.what());
+        } catch (const EInOutError &failure) {
+            throw ES19Error("File Read Error", failure.Reason());
         }
     } while (!file->AtEnd());
 }

@@ -8,15 +8,25 @@
 #include <functional>
 #include <string>
 
+// A file that cannot be opened or read keeps the system's words for why (EInOutError::Reason),
+// which the window does not show and the command line shows under the message.
 class ES19Error : public Exception {
 public:
-    using Exception::Exception;
+    explicit ES19Error(const std::string &message, std::string reason = {})
+        : Exception(message), reason_(std::move(reason))
+    {
+    }
+    const std::string &Reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // Told of each line the reader skips: the number of the file's line it stands on (counted from
-// 1 by line feeds; a line cut at 255 characters goes on under the same number) and ParseS19Line's
-// reason for skipping it.
-using TSkippedLineObserver = std::function<void(int lineNumber, const std::string &reason)>;
+// 1 by line feeds; a line cut at 255 characters goes on under the same number), the line as
+// ParseS19Line judged it, and its reason for skipping it.
+using TSkippedLineObserver =
+    std::function<void(int lineNumber, const std::string &line, const std::string &reason)>;
 
 // Clears the image, then loads every acceptable S1 record of the file into it.
 // Raises ES19Error "Cannot Open File: <name>" or "File Read Error"; ERangeError for data

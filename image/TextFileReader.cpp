@@ -7,16 +7,17 @@
 #include <cstring>
 #include <unistd.h>
 
-static std::string systemReason(const std::string &what, const std::string &fileName)
+static EInOutError systemFailure(const std::string &what, const std::string &fileName)
 {
-    return what + " " + fileName + ": " + std::strerror(errno);
+    const std::string reason = std::strerror(errno);
+    return EInOutError(what + " " + fileName + ": " + reason, reason);
 }
 
 TextFileReader::TextFileReader(const std::string &fileName)
     : fileName_(fileName), fd_(openForReading(fileName))
 {
     if (!fd_.valid())
-        throw EInOutError(systemReason("Cannot open", fileName));
+        throw systemFailure("Cannot open", fileName);
 }
 
 bool TextFileReader::Refill()
@@ -28,7 +29,7 @@ bool TextFileReader::Refill()
         n = ::read(fd_.get(), buffer_, BufferSize);
     while (n < 0 && errno == EINTR);
     if (n < 0)
-        throw EInOutError(systemReason("Cannot read", fileName_));
+        throw systemFailure("Cannot read", fileName_);
     pos_ = 0;
     len_ = static_cast<std::size_t>(n);
     physicalEnd_ = n == 0;

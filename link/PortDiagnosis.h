@@ -40,6 +40,11 @@ struct TPortDiagnosis {
 // knows of the device, if it found it.
 TPortDiagnosis DiagnosePort(const std::string &device, const std::optional<TSerialPortInfo> &info);
 
+// Whether the system writes its console to the device (Linux: the kernel's serial console, from
+// /proc/consoles; never on Windows), known without opening it: a download there would write into
+// the kernel's messages and whatever login waits on it.
+bool IsSystemConsole(const std::string &device);
+
 // Every other process that has the device open now and could read the board's answers away
 // (Linux: found through /proc as DiagnosePort finds them; a pseudo-terminal's far end, the
 // process that holds its master, is the line itself and not among them). None where the system

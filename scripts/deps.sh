@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   binutils-m68hc1x srecord libsrecord-dev libboost-dev
   libudev-dev umockdev libumockdev-dev
-  util-linux lintian
+  util-linux lintian python3-jsonschema
   xvfb xauth fonts-liberation libx11-dev libxtst-dev
 )
 packages+=("$@")  # extra packages a caller needs, e.g. the fuzzing toolchain

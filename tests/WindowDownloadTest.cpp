@@ -360,6 +360,42 @@ TEST_F(WindowDownload, ImageWithProblemsAsksFirstAndNoSendsNothing)
     EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, fileBytes(kHelloExample.bin), kHelloExample.base));
 }
 
+// A damaged data record is a problem of the file as a landing problem is: named with its line
+// and the reader's reason in the same question, No first, the board untouched.
+TEST_F(WindowDownload, DamagedRecordAsksFirstAndNoSendsNothing)
+{
+    const ScratchFolder folder;
+    const std::string s19 = folder.write("damaged.S19", PatternS1Records(0x8000, 0x8003) + "S1058004CCDD00\n");
+    TBoxRecorder user(*form, {TAnswer::Yes, TAnswer::No});
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromStdString(s19));
+    ASSERT_EQ(user.boxes().size(), 2u) << "a message after the user declined";
+    const TShownBox &question = user.boxes()[1];
+    EXPECT_TRUE(question.text.startsWith(QStringLiteral("The file has problems:"))) << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(QStringLiteral("\n- line 2: Line ignored. Invalid checksum.")))
+        << question.text.toStdString();
+    EXPECT_TRUE(question.text.endsWith(QStringLiteral("Send it anyway?")));
+    EXPECT_EQ(question.defaultButton, QStringLiteral("&No"));
+    EXPECT_EQ(board->snapshot().mode, "bootstrap") << "the board heard from the host";
+}
+
+// A CONFIG value one digit away from 0D that turns on security and the watchdog is asked about
+// as the download starts, before the set-up question; No, the default, ends it untouched.
+TEST_F(WindowDownload, ConfigThatTurnsOnSecurityAsksFirstAndNoSendsNothing)
+{
+    form->findChild<QLineEdit *>(QStringLiteral("ConfigValEdit"))->setText(QStringLiteral("13"));
+    TBoxRecorder user(*form, {TAnswer::No});
+    clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromUtf8(kHelloExample.s19));
+    ASSERT_EQ(user.boxes().size(), 1u) << "a message after the user declined";
+    const TShownBox &question = user.boxes()[0];
+    EXPECT_TRUE(question.text.startsWith(QStringLiteral("CONFIG 13 clears NOSEC and NOCOP"))) << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(QStringLiteral("\n- NOSEC=0: security on: "))) << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(QStringLiteral("\n- NOCOP=0: COP watchdog on: "))) << question.text.toStdString();
+    EXPECT_TRUE(question.text.endsWith(QStringLiteral("Program CONFIG 13 all the same?")));
+    EXPECT_EQ(question.defaultButton, QStringLiteral("&No"));
+    EXPECT_EQ(board->snapshot().mode, "bootstrap") << "the board heard from the host";
+    EXPECT_EQ(form->clientHeight(), form->idleHeight());
+}
+
 // A board that runs the program once the download closes the port, as after a reset without
 // STOP, and goes back into bootstrap mode for the next download.
 class WindowTerminal : public WindowDownload {

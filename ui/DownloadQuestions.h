@@ -1,7 +1,8 @@
 #pragma once
 // The questions the window asks about a download: whether the board is ready in bootstrap
-// mode, whether to send an image with landing problems, and whether to stop a download that is
-// running when the user closes the window. Each runs through runMessageBox, so tests answer it.
+// mode, whether to send a file with problems or program a risky CONFIG value, and whether to
+// stop a download that is running when the user closes the window. Each runs through
+// runMessageBox, so tests answer it.
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -20,7 +21,9 @@ private:
     bool closedFromTitleBar_ = false;
 };
 
-// The question before sending an image with landing problems: No is the default and the escape.
+// The question before sending a file with problems (damaged records, bytes where they cannot
+// land), or programming a CONFIG value that turns on security or the watchdog: No is the default
+// and the escape.
 class TProblemsQuestionBox final : public QMessageBox {
 public:
     TProblemsQuestionBox(const QString &text, QWidget *parent);

@@ -1,5 +1,6 @@
 #include "ui/WindowDownloadView.h"
 
+#include "download/ConfigText.h"
 #include "ui/BootLd_.h"
 #include "ui/DownloadQuestions.h"
 #include "ui/MessageBoxes.h"
@@ -85,10 +86,29 @@ bool TWindowDownloadView::SendDespite(const std::vector<std::string> &problems)
 {
     return calls_.Ask<bool>(
         [this, problems] {
-            QString text = QStringLiteral("The file puts bytes where they do not belong:\n");
+            QString text = QStringLiteral("The file has problems:\n");
             for (const std::string &problem : problems)
                 text += QStringLiteral("\n- ") + QString::fromStdString(problem);
             text += QStringLiteral("\n\nSend it anyway?");
+            TProblemsQuestionBox box(text, &form_);
+            return answered(box, [&] {
+                runMessageBox(box);
+                return box.answeredYes();
+            });
+        },
+        false);
+}
+
+bool TWindowDownloadView::ProgramConfigDespite(std::uint8_t config, const std::vector<std::string> &hazards)
+{
+    return calls_.Ask<bool>(
+        [this, config, hazards] {
+            const QString value = QStringLiteral("%1").arg(config, 2, 16, QLatin1Char('0')).toUpper();
+            QString text = QStringLiteral("CONFIG %1 clears %2, which the chip takes at its next reset:\n")
+                               .arg(value, QString::fromStdString(ConfigHazardBits(config)));
+            for (const std::string &hazard : hazards)
+                text += QStringLiteral("\n- ") + QString::fromStdString(hazard);
+            text += QStringLiteral("\n\nProgram CONFIG %1 all the same?").arg(value);
             TProblemsQuestionBox box(text, &form_);
             return answered(box, [&] {
                 runMessageBox(box);

@@ -45,6 +45,7 @@ public:
     std::optional<std::string> ChooseFile() override;
     bool ConfirmReady(const std::string &setupText) override;
     bool SendDespite(const std::vector<std::string> &problems) override;
+    bool ProgramConfigDespite(std::uint8_t config, const std::vector<std::string> &hazards) override;
     void ShowMessage(const std::string &text) override;
     void AboutToSend(const T64k &mem) override;
     void FailedBecause(const TFailureCause &cause) override;

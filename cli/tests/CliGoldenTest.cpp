@@ -5,6 +5,7 @@
 #include "cli/tests/GoldenFile.h"
 #include "examples/ExamplePrograms.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/JsonSchemaCheck.h"
 #include "tests/support/PseudoTerminalPair.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -42,6 +43,9 @@ constexpr const char *kBackup = "S00600004844521B\r\n"
                                 "S104103F0D9F\r\n"
                                 "S113B6008E00FF8630B7102B860CB7102DF6102E47\r\n"
                                 "S9030000FC\r\n";
+// A backup of a board whose CONFIG had security on (NOSEC=0).
+constexpr const char *kSecuredBackup = "S104103F05A7\r\n"
+                                       "S9030000FC\r\n";
 // Two good records among lines the reader skips, one for each of its rules.
 constexpr const char *kDamaged = "S00600004844521B\n"
                                  "S1058000AABB15\n"
@@ -112,6 +116,7 @@ protected:
         scratch_->write("header-only.s19", kHeaderOnly);
         scratch_->write("damaged.s19", kDamaged);
         scratch_->write("backup.s19", kBackup);
+        scratch_->write("secured.s19", kSecuredBackup);
     }
     static void TearDownTestSuite()
     {
@@ -161,6 +166,12 @@ protected:
 TEST_P(CliGolden, OutputAndExitCodeAsInTheGoldenFile)
 {
     const GoldenCase &c = GetParam();
+    if (std::ranges::find(c.args, "--json") != c.args.end()) {
+        std::vector<std::string> argv{(folder_ / "quillon-cli").string()};
+        for (const auto &arg : c.args)
+            argv.push_back(expanded(arg));
+        EXPECT_TRUE(matchesCliJsonSchema(runToEnd(argv).out));
+    }
     EXPECT_TRUE(matchesGoldenFile(transcript(c.args, c.stdoutShown),
                                   fs::path(CLI_GOLDEN_DIR) / (std::string(c.golden) + ".txt"), folder_));
 }
@@ -175,8 +186,19 @@ INSTANTIATE_TEST_SUITE_P(
                     GoldenCase{"check-usage", {"check", "--burn"}},
                     GoldenCase{"check-backup", {"check", "--burn", "$FOLDER/backup.s19"}},
                     GoldenCase{"check-json", {"check", "--json", "$EXAMPLES/hello.s19"}},
+                    GoldenCase{"check-damaged", {"check", "$FOLDER/damaged.s19"}},
+                    GoldenCase{"check-damaged-json", {"check", "--json", "$FOLDER/damaged.s19"}},
+                    // Refused before the set-up question and the port (COM6 is not there).
+                    GoldenCase{"download-damaged", {"download", "--port", "6", "$FOLDER/damaged.s19"}},
+                    GoldenCase{"download-damaged-json", {"download", "--port", "6", "--json", "$FOLDER/damaged.s19"}},
+                    GoldenCase{"download-missing-file", {"burn", "--port", "6", "$FOLDER/no-such.s19"}},
+                    GoldenCase{"download-folder-as-file", {"download", "--port", "6", "$FOLDER"}},
+                    GoldenCase{"read-no-folder", {"read", "--port", "6", "-o", "$FOLDER/no-such-folder/out.s19"}},
                     GoldenCase{"burn-config-disagrees",
                                {"burn", "--port", "6", "--config", "0C", "--yes", "$FOLDER/backup.s19"}},
+                    GoldenCase{"burn-config-keep-disagrees",
+                               {"burn", "--port", "6", "--config", "keep", "--yes", "$FOLDER/backup.s19"}},
+                    GoldenCase{"burn-config-secured", {"burn", "--port", "6", "--yes", "$FOLDER/secured.s19"}},
                     GoldenCase{"read-usage", {"read", "--range", "0xB7FF-0xB600", "-o", "$FOLDER/out.s19"}},
                     GoldenCase{"erase-usage", {"erase", "--range", "0x8000-0x80FF"}},
                     GoldenCase{"config-0C", {"config", "0C"}},

@@ -6,6 +6,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/JsonSchemaCheck.h"
 #include "tests/support/PseudoTerminalPair.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/UnprivilegedUser.h"
@@ -76,6 +77,7 @@ TEST_F(PortDiagnosisTest, BusyNamesEveryProcessThatHoldsThePort)
         const RunResult json = runToEnd(cli({"ports", "--json"}));
         EXPECT_EQ(json.exitCode, 0);
         EXPECT_NE(comOneJson(json).find(expected), std::string::npos) << comOneJson(json);
+        EXPECT_TRUE(matchesCliJsonSchema(json.out));
         const RunResult text = runToEnd(cli({"ports"}));
         EXPECT_NE(text.out.find("COM1  " + pty_.path() + "  ([Ports] entry)\n      busy: held by " +
                                 std::to_string(holder.pid()) + " (sleep)\n"),
@@ -127,6 +129,7 @@ TEST_F(PortDiagnosisTest, PermissionDeniedNamesTheGroupAndTheCommandThatFixesIt)
     ASSERT_EQ(::chmod(pty_.path().c_str(), 0660), 0);
 
     const RunResult json = runToEnd(asUnprivileged(cli({"ports", "--json"})));
+    EXPECT_TRUE(matchesCliJsonSchema(json.out));
     EXPECT_NE(comOneJson(json).find("\"state\": \"permission-denied\", \"group\": \"dialout\", \"groupMayOpen\": true, "
                                     "\"user\": \"nobody\", \"userInGroup\": false, \"sessionInGroup\": false, "
                                     "\"fix\": \"sudo usermod -aG dialout nobody\""),

@@ -154,6 +154,129 @@ TEST_F(DownloadFileTest, ImageWithLandingProblemsGoesOutWhenTheViewSaysSo)
     EXPECT_EQ(peer.Finish(), talk.HostBytes());
 }
 
+// A damaged data record is a problem of the file as a landing problem is, named before it; the
+// file's good records are loaded all the same.
+TEST_F(DownloadFileTest, DamagedRecordsAreAskedAboutBeforeLandingProblems)
+{
+    view.File = files.write("damaged.S19", "S0030000FC\n" + PatternS1Records(0x0010, 0x0013) + "S1058002CCDD00\n");
+    EXPECT_EQ(DownloadFile(view, *mem, false), TDownloadOutcome::NotSent);
+    EXPECT_EQ(view.Shown, (std::vector<std::string>{"confirm", "problems", "area 0"}));
+    ASSERT_EQ(view.Problems.size(), 2u);
+    EXPECT_EQ(view.Problems[0], "line 3: Line ignored. Invalid checksum.");
+    EXPECT_TRUE(view.Problems[1].starts_with("0x0010-0x0013 (4 bytes): overwrite the running monitor")) << view.Problems[1];
+    EXPECT_TRUE(peer.Finish().empty());
+}
+
+struct CheckFirstRow {
+    const char *name;
+    std::string contents;  // empty: the file does not exist
+    std::vector<std::string> shown;
+};
+
+void PrintTo(const CheckFirstRow &row, std::ostream *os) { *os << row.name; }
+
+class DownloadFileCheckFirst : public DownloadFileTest, public testing::WithParamInterface<CheckFirstRow> {};
+
+// Checking the file first (the command line), a file that cannot go ends the command before the
+// set-up question is asked; one that can goes on to the question.
+TEST_P(DownloadFileCheckFirst, AsksTheSetUpQuestionOnlyForAFileThatCanGo)
+{
+    const CheckFirstRow &row = GetParam();
+    view.File = row.contents.empty() ? files.file("no-such.S19") : files.write("f.S19", row.contents);
+    view.Ready = false;
+    TDownloadOptions options;
+    options.CheckFileFirst = true;
+    DownloadFile(view, *mem, options);
+    auto shown = view.Shown;
+    if (row.contents.empty())
+        shown[0] = shown[0].substr(0, shown[0].find(':'));
+    EXPECT_EQ(shown, row.shown);
+    EXPECT_TRUE(peer.Finish().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DownloadFileCheckFirst,
+    testing::Values(CheckFirstRow{"Missing", "", {"Cannot Open File", "area 0"}},
+                    CheckFirstRow{"NoDataRecords", "S0030000FC\n", {"File has no S1 lines!", "area 0"}},
+                    CheckFirstRow{"Damaged", PatternS1Records(0x8000, 0x8003) + "S105800400FF00\n", {"problems", "area 0"}},
+                    CheckFirstRow{"Landing", PatternS1Records(0x0010, 0x0013), {"problems", "area 0"}},
+                    CheckFirstRow{"Good", PatternS1Records(0x8000, 0x8003),
+                                  {"confirm", "Prepare the Quillon and try again", "area 0"}}),
+    [](const testing::TestParamInfo<CheckFirstRow> &info) { return std::string(info.param.name); });
+
+// The reason the system gives for a file it cannot open comes to the view before the message.
+TEST_F(DownloadFileTest, UnreadableFileComesWithTheSystemsReason)
+{
+    struct ReasonView : TRecordingView {
+        using TRecordingView::TRecordingView;
+        void FileFailedBecause(const std::string &reason) override { Shown.push_back("because " + reason); }
+    } reasonView(view.Port);
+    reasonView.File = files.file("no-such.S19");
+    EXPECT_EQ(DownloadFile(reasonView, *mem, false), TDownloadOutcome::Failed);
+    EXPECT_EQ(reasonView.Shown, (std::vector<std::string>{"confirm", "because No such file or directory",
+                                                          "Cannot Open File: " + files.file("no-such.S19"), "area 0"}));
+}
+
+// A view that answers the question about a CONFIG value that turns on security or the watchdog,
+// and, for --config keep, takes the board's CONFIG as the wanted value once it is read.
+struct ConfigView : TRecordingView {
+    using TRecordingView::TRecordingView;
+    bool ProgramConfigDespite(std::uint8_t config, const std::vector<std::string> &hazards) override
+    {
+        Shown.push_back("config " + std::to_string(config) + ": " + std::to_string(hazards.size()) + " hazards");
+        return ProgramAnyway;
+    }
+    void BoardConfigRead(std::optional<std::uint8_t> value) override { Read = value; }
+    std::uint8_t ConfigReg() override { return Keeps && Read ? *Read : WantedConfig; }
+
+    bool ProgramAnyway = false;
+    bool Keeps = false;
+    std::optional<std::uint8_t> Read;
+};
+
+// Asked first, before the set-up question and before the file is read: a refusal sends nothing.
+TEST_F(DownloadFileTest, ConfigThatTurnsOnSecurityIsAskedAboutFirst)
+{
+    ConfigView config(view.Port);
+    config.File = files.file("no-such.S19");
+    config.WantedConfig = 0x13;
+    EXPECT_EQ(DownloadFile(config, *mem, false), TDownloadOutcome::NotSent);
+    EXPECT_EQ(config.Shown, (std::vector<std::string>{"config 19: 2 hazards", "area 0"}));
+    EXPECT_TRUE(mem->Used[0x4000]) << "the file was read";
+    EXPECT_TRUE(peer.Finish().empty());
+}
+
+TEST_F(DownloadFileTest, ConfigThatTurnsOnSecurityGoesWhenTheViewSaysSo)
+{
+    ConfigView config(view.Port);
+    config.File = files.file("no-such.S19");
+    config.WantedConfig = 0x05;
+    config.ProgramAnyway = true;
+    EXPECT_EQ(DownloadFile(config, *mem, false), TDownloadOutcome::Failed);
+    ASSERT_EQ(config.Shown.size(), 4u);
+    EXPECT_EQ(config.Shown[0], "config 5: 1 hazards");
+    EXPECT_EQ(config.Shown[1], "confirm");
+}
+
+// Kept, CONFIG is read and never programmed, and the final check holds the board to what it read.
+TEST_F(DownloadFileTest, KeptConfigIsReadNeverProgrammedAndCheckedAtTheEnd)
+{
+    ConfigView config(view.Port);
+    config.Keeps = true;
+    config.WantedConfig = 0x13;  // not asked about: nothing is programmed
+    config.File = files.write("prog.S19", PatternS1Records(0x8000, 0x8003));
+    TConversation talk = BootstrapBoard();
+    ConfigRead(talk, 0x0D);
+    WriteBlock(talk, 0x8000, 0x8003);
+    ConfigRead(talk, 0x0D);
+    peer.Play(talk);
+    TDownloadOptions options;
+    options.KeepConfig = true;
+    EXPECT_EQ(DownloadFile(config, *mem, options), TDownloadOutcome::Downloaded);
+    EXPECT_EQ(config.Shown.front(), "confirm");
+    EXPECT_EQ(peer.Finish(), talk.HostBytes());
+}
+
 // The cause reaches the view before the message does.
 TEST_F(DownloadFileTest, FailureCauseComesWithTheMessage)
 {

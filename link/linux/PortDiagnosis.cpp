@@ -151,6 +151,12 @@ TPortDiagnosis withState(TState state, std::string error = {})
 
 }  // namespace
 
+bool IsSystemConsole(const std::string &device)
+{
+    struct stat node {};
+    return ::stat(device.c_str(), &node) == 0 && S_ISCHR(node.st_mode) && isKernelConsole(node.st_rdev);
+}
+
 TPortDiagnosis DiagnosePort(const std::string &device, const std::optional<TSerialPortInfo> &info)
 {
     struct stat node {};

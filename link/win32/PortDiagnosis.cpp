@@ -8,6 +8,11 @@
 
 #include <windows.h>
 
+bool IsSystemConsole(const std::string &)
+{
+    return false;
+}
+
 TPortDiagnosis DiagnosePort(const std::string &device, const std::optional<TSerialPortInfo> &)
 {
     using TState = TPortDiagnosis::TState;

@@ -86,7 +86,7 @@ TEST_P(CliLanding, CheckNamesTheProblemAndTheDownloadRefusesWithNothingOnTheLine
     startBoard();
     const RunResult refused = run(row.burn ? "burn" : "download", {}, file);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.starts_with("Not sent: the file puts bytes where they do not belong:\n")) << refused.err;
+    EXPECT_TRUE(refused.err.starts_with("Not sent: the file has problems:\n")) << refused.err;
     EXPECT_NE(refused.err.find(std::string("\n  ") + row.problem), std::string::npos) << refused.err;
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(boardTrace(), "");
@@ -138,6 +138,12 @@ TEST_F(CliDiagnostics, ReadBackPassesOnASoundBoard)
     EXPECT_EQ(intoRam.exitCode, 0) << intoRam.err;
     EXPECT_TRUE(intoRam.out.ends_with(kDownloaded)) << intoRam.out;
     EXPECT_NE(intoRam.out.find("\nVerified 119 bytes: checksums computed on the chip\n"), std::string::npos) << intoRam.out;
+
+    // The plain path reads every byte back and says how many it proved.
+    board->reset();
+    const RunResult plain = run("download", {"--verify", "--plain"}, kHelloExample.s19);
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_TRUE(plain.out.ends_with("\nVerified 119 bytes: read back from the board\n" + kDownloaded)) << plain.out;
 
     board->reset();
     const RunResult burn = runCli({"burn", "--port", board->devicePath(), "--config", "0C", "--yes", "--verify",

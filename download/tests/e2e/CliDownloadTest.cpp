@@ -100,8 +100,28 @@ TEST_F(CliOnVirtualBoard, ExampleProgramIntoRamWithConfigChanged)
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\nProgramming CONFIG:  0C (NOSEC=1 NOCOP=1 ROMON=0 EEON=0: "), std::string::npos) << run.out;
+    // EEON goes off where the board has it on: said as soon as CONFIG is read, before it is programmed.
+    const auto warning = run.out.find("\nWarning: CONFIG 0C turns EEON off, which is on on the board: the program in "
+                                      "the EEPROM leaves the map at the next reset.\n");
+    EXPECT_NE(warning, std::string::npos) << run.out;
+    EXPECT_GT(warning, run.out.find("\nCONFIG on the board: ")) << run.out;
+    EXPECT_LT(warning, run.out.find("\nProgramming CONFIG:")) << run.out;
     EXPECT_TRUE(externalRamIs(board->snapshot().extram, externalRamHolding(loadedBytes(kHelloExample.s19))));
     EXPECT_EQ(board->programmedConfig(), 0x0C);
+}
+
+// --config keep programs nothing: the board's CONFIG stays, whatever the settings file wants, and
+// the final check holds it against what was read.
+TEST_F(CliOnVirtualBoard, ConfigKeptAsTheBoardHasIt)
+{
+    startBoard(boardWithConfig(0x0D));
+    const RunResult run = download("download", "keep", kHelloExample.s19);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.ends_with(kDownloaded)) << run.out;
+    EXPECT_NE(run.out.find("\nCONFIG on the board: 0D "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Programming CONFIG"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Warning"), std::string::npos) << run.out;
+    EXPECT_EQ(board->programmedConfig(), 0x0D);
 }
 
 TEST_F(CliOnVirtualBoard, SeveralBlocksIntoRam)
@@ -279,10 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ArgumentCase{"AnsweredNo", {"download", "--port", "/dev/null", "--config", "0C", kHelloExample.s19}, "n\n", 1,
                      "Prepare the Quillon and try again\n"},
-        ArgumentCase{"NoAnswerAtAll", {"burn", "--port", "/dev/null", "--config", "0C", kHelloExample.s19}, "", 1,
+        // A file for the EEPROM: the file is checked before the question, and a RAM program burned is refused.
+        ArgumentCase{"NoAnswerAtAll", {"burn", "--port", "/dev/null", "--config", "0C", kEchoExample.s19}, "", 1,
                      "Prepare the Quillon and try again\n"},
         ArgumentCase{"MissingFile", {"download", "--port", "/dev/null", "--config", "0C", "--yes", "/no/such.S19"}, "", 1,
-                     "Cannot Open File: /no/such\\.S19\n"},
+                     "Cannot Open File: /no/such\\.S19\n  No such file or directory\n"},
         ArgumentCase{"NotASerialPort", {"download", "--port", "/dev/null", "--config", "0C", "--yes", kHelloExample.s19}, "", 1,
                      "Cannot Open Port\n  opening /dev/null at 1200 baud: Com GetState Error.*\n/dev/null  \\(given\\)\n      not a serial port\n"},
         ArgumentCase{"NoFile", {"download", "--yes"}, "", 2, "\\[--terminal\\] FILE\n"},

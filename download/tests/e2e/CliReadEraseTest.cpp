@@ -11,6 +11,7 @@
 #include "image/S19Reader.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/JsonSchemaCheck.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,7 @@ TEST(CliReadErase, BackupBurnedOntoAnotherBoardReadsBackTheSame)
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(folder.read("b.s19"), folder.read("a.s19"));
 
+    EXPECT_TRUE(matchesCliJsonSchema(again.out));
     const auto json = nlohmann::json::parse(again.out);
     EXPECT_EQ(json["command"], "read");
     EXPECT_EQ(json["outcome"], "done");
@@ -146,6 +148,7 @@ TEST(CliReadErase, FastEraseLeavesAloneWhatIsFFAlready)
     const BoardSnapshot erased = board->snapshot();
     EXPECT_TRUE(std::ranges::all_of(erased.eeprom, [](std::uint8_t cell) { return cell == 0xFF; }));
     EXPECT_EQ(board->programmedConfig(), 0x0D);
+    EXPECT_TRUE(matchesCliJsonSchema(first.out));
     const auto json = nlohmann::json::parse(first.out);
     EXPECT_EQ(json["line"], nlohmann::json::parse(R"({"baud": 125000, "fastLane": true, "fallBacks": []})"));
     EXPECT_EQ(json["verified"], true);

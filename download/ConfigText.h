@@ -15,3 +15,11 @@ std::vector<std::string> ConfigBitLines(std::uint8_t config);
 std::string ConfigSummary(std::uint8_t config);
 // EEON: the EEPROM is in the memory map at 0xB600-0xB7FF after a reset.
 bool EepromOn(std::uint8_t config);
+
+// What a value that clears NOSEC or NOCOP turns on at the chip's next reset, one line a bit:
+// "NOSEC=0: security on: on parts made with the security option, the bootstrap erases ...".
+// Nothing for a value that clears neither. A typo away from the usual values (13 for 0D), such a
+// value is programmed only when the user says so.
+std::vector<std::string> ConfigHazards(std::uint8_t config);
+// "NOSEC and NOCOP": the bits ConfigHazards speaks of.
+std::string ConfigHazardBits(std::uint8_t config);

@@ -1,4 +1,4 @@
-#include "cli/ConfigText.h"
+#include "download/ConfigText.h"
 
 #include <array>
 #include <cstdio>
@@ -11,17 +11,22 @@ struct TConfigBit {
     const char *set;    // what the bit set means, short
     const char *clear;  // and clear
     const char *why;    // what it does, for the whole story
+    // Clear, it changes what the chip does at every reset in a way that can lock a user out: a
+    // secured chip's bootstrap wipes the EEPROM, a watchdog resets a program not written for it.
+    bool hazardWhenClear;
 };
 
 constexpr std::array<TConfigBit, 4> kBits{{
     {"NOSEC", 3, "security off", "security on",
      "on parts made with the security option, security on makes the bootstrap erase the EEPROM and RAM "
-     "before it loads anything"},
+     "before it loads anything",
+     true},
     {"NOCOP", 2, "COP watchdog off", "COP watchdog on",
-     "with the watchdog on, a program that does not service it regularly is reset"},
+     "with the watchdog on, a program that does not service it regularly is reset",
+     true},
     {"ROMON", 1, "internal ROM on", "internal ROM off",
-     "the chip's ROM (0xD000-0xFFFF on an E9, 0xE000-0xFFFF on an A8) covers external memory while on"},
-    {"EEON", 0, "EEPROM on", "EEPROM off", "the EEPROM answers at 0xB600-0xB7FF only while on"},
+     "the chip's ROM (0xD000-0xFFFF on an E9, 0xE000-0xFFFF on an A8) covers external memory while on", false},
+    {"EEON", 0, "EEPROM on", "EEPROM off", "the EEPROM answers at 0xB600-0xB7FF only while on", false},
 }};
 constexpr std::uint8_t kUnusedBits = 0xF0;
 
@@ -65,4 +70,22 @@ std::string ConfigSummary(std::uint8_t config)
 bool EepromOn(std::uint8_t config)
 {
     return isSet(config, kBits[3]);
+}
+
+std::vector<std::string> ConfigHazards(std::uint8_t config)
+{
+    std::vector<std::string> lines;
+    for (const TConfigBit &bit : kBits)
+        if (bit.hazardWhenClear && !isSet(config, bit))
+            lines.push_back(std::string(bit.name) + "=0: " + bit.clear + ": " + bit.why);
+    return lines;
+}
+
+std::string ConfigHazardBits(std::uint8_t config)
+{
+    std::string names;
+    for (const TConfigBit &bit : kBits)
+        if (bit.hazardWhenClear && !isSet(config, bit))
+            names += std::string(names.empty() ? "" : " and ") + bit.name;
+    return names;
 }
