@@ -5,8 +5,10 @@
 //   RAM 16 KiB                 fast lane at most 3.98 s behind 0 ms, 4.10 s behind 16 ms: 1.05 times
 //                              the 3.79 s and 3.90 s it took before it confirmed every page
 //   RAM 16 KiB, read back      the same: --verify adds nothing to the fast lane
-//   burn 512 bytes, erased     fast / plain at most 0.62
-//   burn over other contents   fast / plain at most 0.65 (every row covered)
+//   burn 512 bytes, erased     fast / plain at most 0.64
+//   burn over other contents   fast / plain at most 0.67 (every row covered)
+//   (both 0.62 and 0.65 while the helper's pulse was 10.15 ms; it is 10.5 ms, 3.4 % longer, so
+//   that a crystal a little fast still gives the cells their 10 ms)
 //   burn, the same file again  fast / plain at most 0.22
 //   fall-back (drivers garble both fast rates), RAM 16 KiB: fast / plain at most 1.03
 //   build/bench/fast_lane_bench [ROW-NAME-PART]...   (only the rows whose names contain one)
@@ -101,8 +103,8 @@ int main(int argc, char **argv)
     const Row rows[] = {
         {"RAM 16 KiB", ramBenchImage, false, false, erased, std::nullopt, 3.98, 4.10, false},
         {"RAM 16 KiB, read back", ramBenchImage, false, true, erased, std::nullopt, 3.98, 4.10, false},
-        {"burn 512 bytes, erased", eepromBenchImage, true, false, erased, std::nullopt, 0.62, 0.62, true},
-        {"burn 512 bytes, other contents", eepromBenchImage, true, false, otherContents, std::nullopt, 0.65, 0.65, true},
+        {"burn 512 bytes, erased", eepromBenchImage, true, false, erased, std::nullopt, 0.64, 0.64, true},
+        {"burn 512 bytes, other contents", eepromBenchImage, true, false, otherContents, std::nullopt, 0.67, 0.67, true},
         {"burn 512 bytes, same file again", eepromBenchImage, true, false, sameFile, std::nullopt, 0.22, 0.22, true},
         {"fall-back, RAM 16 KiB", ramBenchImage, false, false, erased, 9600u, 1.03, 1.03, true},
     };

@@ -250,24 +250,30 @@ int firstHostByteOf(const std::string &transcript, const std::string &step)
     return 0;
 }
 
-// A byte the line loses on its way to the board, wherever it falls in the fast lane's work, is
-// never passed over: the chip's sums show the page, which goes once more, and the board ends
-// with every byte of the image in place; the helper's own upload is proved the same way.
-TEST(FastLaneLosses, EveryByteLostIsFoundAndSentAgain)
+// A byte the line loses or garbles on its way to the board, wherever it falls in the fast lane's
+// work, is never passed over: the chip's sums show the page, which goes once more, and the board
+// ends with every byte of the image in place; the helper's own upload is proved the same way.
+TEST(FastLaneLosses, EveryByteLostOrGarbledIsFoundAndSentAgain)
 {
     const struct {
         const char *name;
+        const char *fault;  // drop-rx or garble-rx
         const char *command;
-        const char *step;  // the transcript's step the lost byte belongs to
-        int offset;        // the lost byte's place in it, from its first host byte
+        const char *step;  // the transcript's step the byte belongs to
+        int offset;        // the byte's place in it, from its first host byte
         bool sentAgain;    // a block is sent once more, and says so
     } cases[] = {
-        {"helper upload", "download", "helper", 100, false},
-        {"a block's frame", "download", "block-1", 2, true},
-        {"a block's first byte", "download", "block-1", 6, true},
-        {"a middle byte", "download", "block-1", 6 + 0x180, true},
-        {"a block's last byte", "download", "block-1", 6 + 0x3FF, true},
-        {"a burn's staging", "burn", "block-1", 6 + 0x10, true},
+        {"helper upload lost", "drop-rx", "download", "helper", 100, false},
+        {"helper upload garbled", "garble-rx", "download", "helper", 100, false},
+        {"a block's frame lost", "drop-rx", "download", "block-1", 2, true},
+        {"a block's frame garbled", "garble-rx", "download", "block-1", 0, true},
+        {"a block's first byte lost", "drop-rx", "download", "block-1", 6, true},
+        {"a middle byte lost", "drop-rx", "download", "block-1", 6 + 0x180, true},
+        {"a middle byte garbled", "garble-rx", "download", "block-1", 6 + 0x180, true},
+        {"a block's last byte lost", "drop-rx", "download", "block-1", 6 + 0x3FF, true},
+        {"a block's last byte garbled", "garble-rx", "download", "block-1", 6 + 0x3FF, true},
+        {"a burn's staging lost", "drop-rx", "burn", "block-1", 6 + 0x10, true},
+        {"a burn's staging garbled", "garble-rx", "burn", "block-1", 6 + 0x10, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,16 +282,16 @@ TEST(FastLaneLosses, EveryByteLostIsFoundAndSentAgain)
         const std::string s19 =
             folder.write("image.S19", burn ? PatternS1Records(0xB600, 0xB63F)
                                            : PatternS1Records(0x9000, 0x93FF) + PatternS1Records(0xFFFE, 0xFFFF));
-        int lost = 0;
+        int hit = 0;
         {
             QuillonBoard clean(folder, {});
             const std::string log = folder.file("clean.log");
             const RunResult run = transfer(c.command, clean.device(), {"--log", log}, s19);
             ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-            lost = firstHostByteOf(folder.read("clean.log"), c.step) + c.offset;
+            hit = firstHostByteOf(folder.read("clean.log"), c.step) + c.offset;
             clean.dump(folder);
         }
-        QuillonBoard board(folder, {"--fault", "drop-rx=" + std::to_string(lost)});
+        QuillonBoard board(folder, {"--fault", std::string(c.fault) + "=" + std::to_string(hit)});
         const RunResult run = transfer(c.command, board.device(), {}, s19);
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("Sent again: block 1 at 0x") != std::string::npos, c.sentAgain) << run.out;
@@ -303,6 +309,36 @@ TEST(FastLaneLosses, EveryByteLostIsFoundAndSentAgain)
         }
         expectFreeAreaZero(dump);
     }
+}
+
+// A read at the fast rate whose frame for one address arrives garbled reads another byte: the
+// chip's sums of the memory show the page, which is read once more, and the file holds the
+// board's bytes.
+TEST(FastLaneLosses, AReadFindsAGarbledFrameAndReadsThePageAgain)
+{
+    ScratchFolder folder;
+    // The monitor's own bytes: the read of 0x0040 becomes one of 0x0040 with a bit turned over.
+    constexpr int kAddress = 0x40;
+    const auto readWith = [&](const std::vector<std::string> &boardOptions, const std::string &name) {
+        QuillonBoard board(folder, boardOptions);
+        const RunResult run = runCli({"read", "--port", board.device(), "--yes", "--range", "0x0000-0x009F", "--log",
+                                      folder.file(name + ".log"), "-o", folder.file(name + ".s19")});
+        board.dump(folder);
+        return run;
+    };
+    const RunResult clean = readWith({}, "clean");
+    ASSERT_EQ(clean.exitCode, 0) << clean.out << clean.err;
+    // The frame's address, low byte: the third byte of the frame for kAddress.
+    const int hit = firstHostByteOf(folder.read("clean.log"), "read") + 3 * kAddress + 2;
+    const RunResult garbled = readWith({"--fault", "garble-rx=" + std::to_string(hit)}, "garbled");
+    EXPECT_EQ(garbled.exitCode, 0) << garbled.out << garbled.err;
+    EXPECT_EQ(folder.read("garbled.s19"), folder.read("clean.s19"));
+    // The page read once more: more read frames than addresses.
+    const std::string transcript = folder.read("garbled.log");
+    int reads = 0;
+    for (std::size_t at = 0; (at = transcript.find(" host>board 3C read", at)) != std::string::npos; ++at)
+        ++reads;
+    EXPECT_GT(reads, 0xA0);
 }
 
 // --plain sends the plain protocol's bytes and nothing else: no line moved, no helper.
