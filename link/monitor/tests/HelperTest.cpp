@@ -198,6 +198,32 @@ TEST(HelperChecksum, SendsThePairsTheHostComputes)
     }
 }
 
+// A read's checksum, written over the stub's speed once the line has moved, sends the same
+// pairs, and leaves the stub's slow whole to bring the line back.
+TEST(HelperReadSums, SendsThePairsAndLeavesSlowWhole)
+{
+    MonitorSession session;
+    session.start();
+    ASSERT_EQ(moveLine(session, kBaud125000, kLine125000).size(), 4u);
+    const auto data = randomBytes(0x180, 9);
+    session.send(frame(CmdWrite, 0x90C0, data));
+    session.send(frame(CmdWrite, HelperStubFirst, HelperReadSumsCode));
+    const auto replies =
+        session.exchange(joined({frame(CmdCall, HelperReadSumsEntry), word(0x90C0), word(0x180)}), 60'000);
+    std::vector<std::uint8_t> sums;
+    for (const auto &reply : replies)
+        sums.push_back(reply.value);
+    const auto expected = PageChecksums(0x90C0, 0x180, [&](std::uint16_t a) { return data[a - 0x90C0]; });
+    ASSERT_EQ(sums.size(), 4 * expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(sums[4 * i] << 8 | sums[4 * i + 1], expected[i].sum) << i;
+        EXPECT_EQ(sums[4 * i + 2] << 8 | sums[4 * i + 3], expected[i].sumOfSums) << i;
+    }
+    EXPECT_EQ(session.send(frame(CmdCall, HelperSlowEntry)), std::vector<std::uint8_t>{MonitorBaudSetting});
+    session.setHostLine(kLine9600);
+    EXPECT_EQ(session.read(0x0000), 0x8E);
+}
+
 PageChecksum checksumOf(const std::vector<std::uint8_t> &page)
 {
     return PageChecksums(0x8000, static_cast<std::uint32_t>(page.size()), [&](std::uint16_t a) {
