@@ -37,7 +37,11 @@ using Line = BoardCommandLine;
 constexpr BoardOption kOptions[] = {
     {"--link", kTakesValue, [](const std::string &path, Line &line) { line.linkPath = path; }},
     {"--config", kTakesValue,
-     [](const std::string &value, Line &line) { line.board.config = parseHexByte(value, "CONFIG value"); }},
+     [](const std::string &value, Line &line) {
+         line.config = parseHexByte(value, "CONFIG value");
+         line.board.config = *line.config;
+     }},
+    {"--program", kTakesValue, [](const std::string &path, Line &line) { line.programPath = path; }},
     {"--state", kTakesValue, [](const std::string &path, Line &line) { line.statePath = path; }},
     {"--dump", kTakesValue, [](const std::string &path, Line &line) { line.dumpPath = path; }},
     {"--trace", kTakesValue, [](const std::string &path, Line &line) { line.runner.tracePath = path; }},
@@ -75,12 +79,14 @@ std::string boardUsage()
 {
     return "usage: quillon-board [--link PATH] [--config HH] [--state FILE] [--dump FILE] [--trace FILE]\n"
            "                     [--auto-reset | --auto-run] [--latency MS] [--max-baud N] [--adc CH=VALUE]...\n"
-           "                     [--seed N] [--fault FAULT]...\n"
+           "                     [--seed N] [--fault FAULT]... [--program FILE.s19]\n"
            "       quillon-board --help | --version\n" +
            faultList() +
            "Prints the pseudo-terminal's path. Lines on standard input: 'reset' (into bootstrap mode,\n"
            "as does SIGHUP), 'power' (power up into the program), 'adc CH VALUE' (what A/D input CH reads).\n"
-           "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n";
+           "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n"
+           "--program powers up into FILE (CONFIG from --config, the file's byte at 0x103F, else 0C); without\n"
+           "--link it runs as fast as the machine allows, with no pseudo-terminal, and prints what it sends.\n";
 }
 
 AnalogSetting parseAnalogSetting(const std::string &channel, const std::string &value)

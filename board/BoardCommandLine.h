@@ -4,6 +4,7 @@
 #include "board/VirtualBoardRunner.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct BoardCommandLine {
     std::string linkPath;   // --link: a symbolic link to the pty
     std::string statePath;  // --state: EEPROM and CONFIG kept across runs
     std::string dumpPath;   // --dump: JSON snapshot on exit and on SIGUSR1
+    // --config as given; board.config holds it too, or the board's own default.
+    std::optional<std::uint8_t> config;
+    // --program: an S-record file the board powers up into, unpaced unless --link is given.
+    std::string programPath;
 };
 
 // What --help prints, and an error's message is followed by.

@@ -4,6 +4,7 @@
 #include "base/ProgramVersion.h"
 #include "board/BoardCommandLine.h"
 #include "board/BoardProgram.h"
+#include "board/UnpacedRun.h"
 
 #include <algorithm>
 #include <iostream>
@@ -30,7 +31,10 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
-        runBoardProgram(line);
+        if (!line.programPath.empty() && line.linkPath.empty())
+            runUnpaced(line);
+        else
+            runBoardProgram(line);
         return 0;
     } catch (const Exception &error) {
         std::cerr << "quillon-board: " << error.what() << std::endl;
