@@ -18,6 +18,8 @@ struct BoardCommandLine {
     std::optional<std::uint8_t> config;
     // --program: an S-record file the board powers up into, unpaced unless --link is given.
     std::string programPath;
+    std::string scenarioPath;  // --scenario: steps played on the unpaced board; the exit code says how they went
+    std::string junitPath;     // --junit: the scenario's JUnit XML report
 };
 
 // What --help prints, and an error's message is followed by.

@@ -1,8 +1,13 @@
 #include "board/UnpacedRun.h"
 
 #include "base/FileDescriptor.h"
+#include "base/Exception.h"
+#include "base/WholeFile.h"
+#include "board/NonVolatileState.h"
 #include "board/ProgramLoad.h"
 #include "board/UnpacedBoard.h"
+#include "board/scenario/JunitReport.h"
+#include "board/scenario/ScenarioPlay.h"
 
 #include <csignal>
 #include <iostream>
@@ -31,15 +36,8 @@ bool signalled(const FileDescriptor &signals)
     return poll(&fd, 1, 0) > 0;
 }
 
-} // namespace
-
-void runUnpaced(const BoardCommandLine &line)
+void showUntilSignalled(UnpacedBoard &unpaced)
 {
-    const auto image = readProgram(line.programPath);
-    Board board(line.board);
-    loadProgram(board, *image, programConfig(*image, line.config));
-    board.powerUp();
-    UnpacedBoard unpaced(board);
     const FileDescriptor signals = endSignals();
     std::size_t shown = 0;
     while (!signalled(signals)) {
@@ -51,4 +49,45 @@ void runUnpaced(const BoardCommandLine &line)
             shown = received.size();
         }
     }
+}
+
+int playScenarioFile(const BoardCommandLine &line, UnpacedBoard &unpaced)
+{
+    const auto yaml = readWholeFile(line.scenarioPath);
+    if (!yaml || yaml->empty())
+        throw EInOutError("cannot read scenario " + line.scenarioPath);
+    Scenario scenario;
+    try {
+        scenario = parseScenario(*yaml);
+    } catch (const ScenarioSyntaxError &error) {
+        std::cerr << "quillon-board: " << line.scenarioPath << ":" << error.what() << std::endl;
+        return kScenarioUnreadable;
+    }
+    const ScenarioOutcome outcome = playScenario(scenario, unpaced);
+    if (!line.junitPath.empty())
+        replaceFile(line.junitPath, junitReport(scenario.name, line.scenarioPath, outcome));
+    if (!outcome.passed()) {
+        const Judgement &failed = outcome.judgements.back();
+        std::cerr << "quillon-board: " << line.scenarioPath << ":" << failed.line << ": " << failureText(failed)
+                  << std::endl;
+        return kScenarioFailed;
+    }
+    std::cout << "scenario '" << scenario.name << "': " << outcome.judgements.size() << " expectations held, ended "
+              << boardTime(outcome.endCycle) << std::endl;
+    return kScenarioHeld;
+}
+
+} // namespace
+
+int runUnpaced(const BoardCommandLine &line)
+{
+    const auto image = readProgram(line.programPath);
+    Board board(line.board);
+    loadProgram(board, *image, programConfig(*image, line.config));
+    board.powerUp();
+    UnpacedBoard unpaced(board);
+    if (!line.scenarioPath.empty())
+        return playScenarioFile(line, unpaced);
+    showUntilSignalled(unpaced);
+    return 0;
 }

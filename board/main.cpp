@@ -32,9 +32,8 @@ int main(int argc, char **argv)
     }
     try {
         if (!line.programPath.empty() && line.linkPath.empty())
-            runUnpaced(line);
-        else
-            runBoardProgram(line);
+            return runUnpaced(line);
+        runBoardProgram(line);
         return 0;
     } catch (const Exception &error) {
         std::cerr << "quillon-board: " << error.what() << std::endl;
