@@ -20,6 +20,7 @@ struct BoardCommandLine {
     std::string programPath;
     std::string scenarioPath;  // --scenario: steps played on the unpaced board; the exit code says how they went
     std::string junitPath;     // --junit: the scenario's JUnit XML report
+    std::string vcdPath;       // --vcd: the unpaced board's pins as a Value Change Dump
 };
 
 // What --help prints, and an error's message is followed by.

@@ -1,15 +1,17 @@
 #pragma once
 // A Board with no host on its line, run as fast as this machine allows: board time, not wall
 // time. It gathers what the program sends as text, and puts the host's characters on the line
-// at the rate the SCI runs at, as a terminal set to the program's rate would.
+// at the rate the SCI runs at, as a terminal set to the program's rate would. A PinWaveform,
+// when given, sees every edge of the lines and the pins.
 #include "board/Board.h"
+#include "board/PinWaveform.h"
 
 #include <cstdint>
 #include <string>
 
 class UnpacedBoard {
 public:
-    explicit UnpacedBoard(Board &board) : board_(board) {}
+    explicit UnpacedBoard(Board &board, PinWaveform *waveform = nullptr) : board_(board), waveform_(waveform) {}
 
     std::uint64_t now() const { return board_.cycles(); }
     // Runs until the board's clock reaches `cycle`.
@@ -28,6 +30,9 @@ public:
     }
     // The host sends `text` from now on, at the SCI's rate.
     void send(const std::string &text);
+    // The STOP-button reset into bootstrap mode, and the power-up into the program.
+    void reset();
+    void powerUp();
     // Everything the program has sent since the board was made.
     const std::string &received() const { return received_; }
 
@@ -37,6 +42,11 @@ public:
     static constexpr std::uint64_t kWaitSlice = 100;
 
 private:
+    // A pin's change reaches the waveform once the instruction that made it has run: up to the
+    // longest instruction (IDIV, FDIV: 41 cycles) after the clock stood when the run began.
+    static constexpr std::uint64_t kSettleMargin = 64;
+
     Board &board_;
+    PinWaveform *waveform_;
     std::string received_;
 };

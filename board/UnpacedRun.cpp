@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <poll.h>
 #include <sys/signalfd.h>
 
@@ -85,7 +86,10 @@ int runUnpaced(const BoardCommandLine &line)
     Board board(line.board);
     loadProgram(board, *image, programConfig(*image, line.config));
     board.powerUp();
-    UnpacedBoard unpaced(board);
+    std::optional<PinWaveform> waveform;
+    if (!line.vcdPath.empty())
+        waveform.emplace(line.vcdPath, board.chip().portA(), board.chip().portD());
+    UnpacedBoard unpaced(board, waveform ? &*waveform : nullptr);
     if (!line.scenarioPath.empty())
         return playScenarioFile(line, unpaced);
     showUntilSignalled(unpaced);

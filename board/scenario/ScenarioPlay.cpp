@@ -140,12 +140,12 @@ private:
     }
     bool perform(const step::Reset &)
     {
-        board_.board().reset();
+        board_.reset();
         return true;
     }
     bool perform(const step::PowerUp &)
     {
-        board_.board().powerUp();
+        board_.powerUp();
         return true;
     }
 
