@@ -33,6 +33,11 @@ struct ExpectPin {
     unsigned bit;
     bool value;
 };
+// Until the pin reads the value: a program's timing measured from one edge to the next.
+struct WaitPin {
+    ExpectPin pin;
+    std::optional<std::uint64_t> timeout;  // cycles; none: the scenario's own
+};
 struct ExpectPort {
     Port port;
     std::uint8_t value;
@@ -54,7 +59,7 @@ struct PowerUp {};
 } // namespace step
 
 using StepAction = std::variant<step::WaitSerial, step::SendSerial, step::SetAdc, step::Delay, step::ExpectPin,
-                                step::ExpectPort, step::ExpectMemory, step::ExpectSerial, step::Reset, step::PowerUp>;
+                                step::WaitPin, step::ExpectPort, step::ExpectMemory, step::ExpectSerial, step::Reset, step::PowerUp>;
 
 struct ScenarioStep {
     int line = 0;       // in the scenario file, from 1

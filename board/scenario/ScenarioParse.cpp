@@ -74,16 +74,16 @@ Port port(const YAML::Node &node, const std::string &what)
     fail(node, what + ": expected port A or D, found '" + name + "'");
 }
 
-step::ExpectPin pin(const YAML::Node &map)
+step::ExpectPin pin(const YAML::Node &map, const std::string &step)
 {
-    const YAML::Node name = field(map, "pin", "expect-pin");
-    const std::string spelled = text(name, "expect-pin");
+    const YAML::Node name = field(map, "pin", step);
+    const std::string spelled = text(name, step);
     // PA0-PA7 and PD0-PD5: port D has six pins.
     const bool known = spelled.size() == 3 && spelled[0] == 'P' && (spelled[1] == 'A' || spelled[1] == 'D') &&
                        spelled[2] >= '0' && spelled[2] <= (spelled[1] == 'A' ? '7' : '5');
     if (!known)
-        fail(name, "expect-pin: expected a pin PA0-PA7 or PD0-PD5, found '" + spelled + "'");
-    const auto value = number(field(map, "value", "expect-pin"), "expect-pin value", 1);
+        fail(name, step + ": expected a pin PA0-PA7 or PD0-PD5, found '" + spelled + "'");
+    const auto value = number(field(map, "value", step), step + " value", 1);
     return {spelled, spelled[1] == 'A' ? Port::A : Port::D, static_cast<unsigned>(spelled[2] - '0'), value == 1};
 }
 
@@ -130,7 +130,13 @@ const std::map<std::string, StepReader> &stepReaders()
                                  static_cast<std::uint8_t>(number(field(n, "value", "set-adc"), "set-adc value", 0xFF))};
          }},
         {"delay", [](const YAML::Node &n) -> StepAction { return step::Delay{duration(n, "delay")}; }},
-        {"expect-pin", [](const YAML::Node &n) -> StepAction { return pin(n); }},
+        {"expect-pin", [](const YAML::Node &n) -> StepAction { return pin(n, "expect-pin"); }},
+        {"wait-pin",
+         [](const YAML::Node &n) -> StepAction {
+             const YAML::Node timeout = n.IsMap() ? n["timeout"] : YAML::Node();
+             return step::WaitPin{pin(n, "wait-pin"),
+                                  timeout ? std::optional(duration(timeout, "wait-pin timeout")) : std::nullopt};
+         }},
         {"expect-port",
          [](const YAML::Node &n) -> StepAction {
              const YAML::Node mask = n.IsMap() ? n["mask"] : YAML::Node();

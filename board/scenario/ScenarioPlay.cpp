@@ -49,6 +49,11 @@ std::uint8_t portPins(Chip &chip, Port port)
     return port == Port::A ? chip.portA() : chip.portD();
 }
 
+bool pinLevel(Chip &chip, const step::ExpectPin &pin)
+{
+    return (portPins(chip, pin.port) >> pin.bit) & 1;
+}
+
 // Where the program's bytes live, read without touching a register.
 std::uint8_t memoryByte(Chip &chip, std::uint16_t address)
 {
@@ -93,9 +98,15 @@ private:
                judge("", false, "to end within the scenario's time-out", "the time-out passed");
     }
 
+    // A wait's own time-out, within the scenario's.
+    std::uint64_t waitDeadline(const std::optional<std::uint64_t> &timeout) const
+    {
+        return timeout ? std::min(deadline_, board_.now() + *timeout) : deadline_;
+    }
+
     bool perform(const step::WaitSerial &wait)
     {
-        const std::uint64_t until = wait.timeout ? std::min(deadline_, board_.now() + *wait.timeout) : deadline_;
+        const std::uint64_t until = waitDeadline(wait.timeout);
         std::size_t found = std::string::npos;
         const bool arrived = board_.runUntil(
             [&] { return (found = board_.received().find(wait.text, serialMark_)) != std::string::npos; }, until);
@@ -117,8 +128,16 @@ private:
     bool perform(const step::Delay &delay) { return runFor(delay.cycles); }
     bool perform(const step::ExpectPin &pin)
     {
-        const bool level = (portPins(board_.board().chip(), pin.port) >> pin.bit) & 1;
+        const bool level = pinLevel(board_.board().chip(), pin);
         return judge(" " + pin.name, level == pin.value, pin.value ? "1" : "0", level ? "1" : "0");
+    }
+    bool perform(const step::WaitPin &wait)
+    {
+        Chip &chip = board_.board().chip();
+        const bool reached =
+            board_.runUntil([&] { return pinLevel(chip, wait.pin) == wait.pin.value; }, waitDeadline(wait.timeout));
+        const std::string expected = wait.pin.value ? "1" : "0";
+        return judge(" " + wait.pin.name, reached, expected, reached ? expected : wait.pin.value ? "0" : "1");
     }
     bool perform(const step::ExpectPort &port)
     {
