@@ -5,6 +5,7 @@
 #include "board/UnpacedBoard.h"
 #include "board/tests/BoardProcess.h"
 #include "examples/ExamplePrograms.h"
+#include "tests/support/LineEnd.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,22 @@ TEST(ProgramLoadTest, QuillonBoardRunsAProgramWithoutAPseudoTerminal)
 {
     BoardProcess board({"--program", kHelloExample.s19});
     EXPECT_EQ(board.firstLine(5s).rfind(kGreeting, 0), 0u);
+    board.signal(SIGTERM);
+    EXPECT_EQ(board.exitCode(5s), 0);
+}
+
+TEST(ProgramLoadTest, WithALinkTheProgramTalksToTheHostOnThePseudoTerminal)
+{
+    ScratchFolder folder;
+    BoardProcess board({"--program", kHelloExample.s19, "--link", folder.file("com1")});
+    board.firstLine(5s);
+    // hello greets again about every second, so a host that opens the port late still hears it.
+    LineEnd host = openHostPort(folder.file("com1"), B9600);
+    const std::string greeting(kGreeting);
+    std::string heard;
+    for (const std::uint8_t byte : host.receive(2 * greeting.size(), 5s))
+        heard += static_cast<char>(byte);
+    EXPECT_NE(heard.find(greeting), std::string::npos) << heard;
     board.signal(SIGTERM);
     EXPECT_EQ(board.exitCode(5s), 0);
 }
