@@ -82,5 +82,9 @@ public:
     }
 };
 
+// The steps a scenario may name, in alphabetical order: the parser's, shown in its messages and
+// checked against the README and the man page.
+std::vector<std::string> scenarioStepNames();
+
 // Throws ScenarioSyntaxError, with the line and column from 1.
 Scenario parseScenario(const std::string &yaml);

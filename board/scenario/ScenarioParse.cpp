@@ -155,7 +155,7 @@ const std::map<std::string, StepReader> &stepReaders()
 std::string stepNames()
 {
     std::string names;
-    for (const auto &[name, reader] : stepReaders())
+    for (const std::string &name : scenarioStepNames())
         names += (names.empty() ? "" : ", ") + name;
     return names;
 }
@@ -178,6 +178,14 @@ ScenarioStep readStep(const YAML::Node &node)
 }
 
 } // namespace
+
+std::vector<std::string> scenarioStepNames()
+{
+    std::vector<std::string> names;
+    for (const auto &[name, reader] : stepReaders())
+        names.push_back(name);
+    return names;
+}
 
 Scenario parseScenario(const std::string &yaml)
 {

@@ -5,10 +5,13 @@
 #include "board/scenario/ScenarioPlay.h"
 #include "board/tests/BoardProcess.h"
 #include "examples/ExamplePrograms.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -108,6 +111,27 @@ TEST(ScenarioTest, AFileThatDoesNotParseIsRefusedByLineAndColumn)
             EXPECT_EQ(std::string(error.what()).rfind(c.where, 0), 0u) << c.yaml << error.what();
         }
     }
+}
+
+TEST(ScenarioTest, TheReadmeAndTheManPageListExactlyTheStepsTheParserTakes)
+{
+    const std::string readme = fileText(std::string(QUILLON_SOURCE_DIR) + "/README.md");
+    const std::string manPage = fileText(std::string(QUILLON_SOURCE_DIR) + "/packaging/man/quillon-board.1");
+    // The README's table of steps: rows from "| step |" to the blank line, each opening with the step.
+    const std::size_t table = readme.find("| step | what it does |");
+    ASSERT_NE(table, std::string::npos);
+    std::vector<std::string> listed;
+    std::istringstream rows(readme.substr(table, readme.find("\n\n", table) - table));
+    for (std::string row; std::getline(rows, row);)
+        if (row.starts_with("| `"))
+            listed.push_back(row.substr(3, row.find_first_of(":`", 3) - 3));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, scenarioStepNames());
+    const std::size_t section = manPage.find(".SH SCENARIOS");
+    ASSERT_NE(section, std::string::npos);
+    const std::string scenarios = manPage.substr(section, manPage.find(".PP", section) - section);
+    for (const std::string &name : scenarioStepNames())
+        EXPECT_NE(scenarios.find(name), std::string::npos) << name << " is missing from the man page's SCENARIOS";
 }
 
 class ScenarioProgramTest : public ::testing::Test {
