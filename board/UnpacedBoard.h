@@ -6,6 +6,7 @@
 #include "board/Board.h"
 #include "board/PinWaveform.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 

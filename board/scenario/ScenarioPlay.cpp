@@ -4,7 +4,6 @@
 #include "board/SerialFrame.h"
 
 #include <cstdio>
-#include <type_traits>
 
 namespace {
 
