@@ -172,7 +172,9 @@ ScenarioStep readStep(const YAML::Node &node)
     if (reader == stepReaders().end())
         fail(key, "unknown step '" + key.Scalar() + "' (steps: " + stepNames() + ")");
     const bool takesNothing = key.Scalar() == "reset" || key.Scalar() == "power-up";
-    if (bare != takesNothing && !(takesNothing && value.IsNull()))
+    // An empty value ("- delay:") is no value either: yaml-cpp marks it nowhere useful.
+    const bool hasValue = !bare && !value.IsNull();
+    if (hasValue == takesNothing)
         fail(key, key.Scalar() + (takesNothing ? " takes no value" : " needs a value"));
     return {key.Mark().line + 1, key.Scalar(), reader->second(value)};
 }

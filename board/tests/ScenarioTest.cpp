@@ -87,7 +87,7 @@ TEST(ScenarioTest, AFileThatDoesNotParseIsRefusedByLineAndColumn)
 {
     struct Case {
         std::string yaml;
-        const char *where;
+        const char *where;  // nullptr: it parses
     };
     const Case cases[] = {
         {scenarioWith("  - blink: 3\n"), "4:5: unknown step 'blink'"},
@@ -100,15 +100,18 @@ TEST(ScenarioTest, AFileThatDoesNotParseIsRefusedByLineAndColumn)
         {scenarioWith("  - expect-memory: {address: 0x1000, bytes: [1]}\n"), "4:30: expect-memory: reads internal RAM"},
         {scenarioWith("  - reset: 3\n"), "4:5: reset takes no value"},
         {scenarioWith("  - delay\n"), "4:5: delay needs a value"},
+        {scenarioWith("  - expect-pin:\n"), "4:5: expect-pin needs a value"},
+        {scenarioWith("  - power-up:\n"), nullptr},
         {"name: x\nsteps: []\n", "1:1: scenario: timeout is missing"},
         {"name: x\ntimeout: 1s\nsteps: []\ncolour: red\n", "4:1: unknown key 'colour'"},
     };
     for (const Case &c : cases) {
         try {
             parseScenario(c.yaml);
-            ADD_FAILURE() << "parsed: " << c.yaml;
+            if (c.where)
+                ADD_FAILURE() << "parsed: " << c.yaml;
         } catch (const ScenarioSyntaxError &error) {
-            EXPECT_EQ(std::string(error.what()).rfind(c.where, 0), 0u) << c.yaml << error.what();
+            EXPECT_TRUE(c.where && std::string(error.what()).starts_with(c.where)) << c.yaml << error.what();
         }
     }
 }
