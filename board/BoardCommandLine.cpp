@@ -37,7 +37,14 @@ using Line = BoardCommandLine;
 constexpr BoardOption kOptions[] = {
     {"--link", kTakesValue, [](const std::string &path, Line &line) { line.linkPath = path; }},
     {"--config", kTakesValue,
-     [](const std::string &value, Line &line) { line.board.config = parseHexByte(value, "CONFIG value"); }},
+     [](const std::string &value, Line &line) {
+         line.config = parseHexByte(value, "CONFIG value");
+         line.board.config = *line.config;
+     }},
+    {"--program", kTakesValue, [](const std::string &path, Line &line) { line.programPath = path; }},
+    {"--scenario", kTakesValue, [](const std::string &path, Line &line) { line.scenarioPath = path; }},
+    {"--junit", kTakesValue, [](const std::string &path, Line &line) { line.junitPath = path; }},
+    {"--vcd", kTakesValue, [](const std::string &path, Line &line) { line.vcdPath = path; }},
     {"--state", kTakesValue, [](const std::string &path, Line &line) { line.statePath = path; }},
     {"--dump", kTakesValue, [](const std::string &path, Line &line) { line.dumpPath = path; }},
     {"--trace", kTakesValue, [](const std::string &path, Line &line) { line.runner.tracePath = path; }},
@@ -75,12 +82,17 @@ std::string boardUsage()
 {
     return "usage: quillon-board [--link PATH] [--config HH] [--state FILE] [--dump FILE] [--trace FILE]\n"
            "                     [--auto-reset | --auto-run] [--latency MS] [--max-baud N] [--adc CH=VALUE]...\n"
-           "                     [--seed N] [--fault FAULT]...\n"
+           "                     [--seed N] [--fault FAULT]... [--program FILE.s19 [--vcd FILE]\n"
+           "                     [--scenario FILE [--junit FILE]]]\n"
            "       quillon-board --help | --version\n" +
            faultList() +
            "Prints the pseudo-terminal's path. Lines on standard input: 'reset' (into bootstrap mode,\n"
            "as does SIGHUP), 'power' (power up into the program), 'adc CH VALUE' (what A/D input CH reads).\n"
-           "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n";
+           "SIGUSR1 writes the dump. SIGINT or SIGTERM ends it.\n"
+           "--program powers up into FILE (CONFIG from --config, the file's byte at 0x103F, else 0C); without\n"
+           "--link it runs as fast as the machine allows, with no pseudo-terminal, and prints what it sends.\n"
+           "--scenario plays the steps of a YAML file on it instead: exit 0 when all hold, 1 at the first that\n"
+           "does not, 2 for a scenario that does not parse. --vcd writes the pins as a Value Change Dump.\n";
 }
 
 AnalogSetting parseAnalogSetting(const std::string &channel, const std::string &value)
@@ -107,5 +119,14 @@ BoardCommandLine parseBoardCommandLine(const std::vector<std::string> &arguments
     }
     if (line.runner.autoReset && line.runner.autoRun)
         throw Exception("--auto-reset and --auto-run exclude each other");
+    if (!line.scenarioPath.empty() && line.programPath.empty())
+        throw Exception("--scenario needs --program");
+    // A scenario runs in board time; a host on the link would need the wall clock.
+    if (!line.scenarioPath.empty() && !line.linkPath.empty())
+        throw Exception("--scenario and --link exclude each other");
+    if (!line.vcdPath.empty() && (line.programPath.empty() || !line.linkPath.empty()))
+        throw Exception("--vcd needs --program without --link");
+    if (!line.junitPath.empty() && line.scenarioPath.empty())
+        throw Exception("--junit needs --scenario");
     return line;
 }

@@ -4,6 +4,7 @@
 #include "board/VirtualBoardRunner.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@ struct BoardCommandLine {
     std::string linkPath;   // --link: a symbolic link to the pty
     std::string statePath;  // --state: EEPROM and CONFIG kept across runs
     std::string dumpPath;   // --dump: JSON snapshot on exit and on SIGUSR1
+    // --config as given; board.config holds it too, or the board's own default.
+    std::optional<std::uint8_t> config;
+    // --program: an S-record file the board powers up into, unpaced unless --link is given.
+    std::string programPath;
+    std::string scenarioPath;  // --scenario: steps played on the unpaced board; the exit code says how they went
+    std::string junitPath;     // --junit: the scenario's JUnit XML report
+    std::string vcdPath;       // --vcd: the unpaced board's pins as a Value Change Dump
 };
 
 // What --help prints, and an error's message is followed by.

@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
 #include "board/NonVolatileState.h"
+#include "board/ProgramLoad.h"
 #include "board/VirtualBoardRunner.h"
 
 #include <csignal>
@@ -141,6 +142,11 @@ void runBoardProgram(const BoardCommandLine &line)
     if (!line.statePath.empty())
         if (const auto state = loadNonVolatileState(line.statePath))
             runner.restoreNonVolatile(state->eeprom, state->config);
+    if (!line.programPath.empty()) {
+        const auto image = readProgram(line.programPath);
+        runner.withBoard([&](Board &board) { loadProgram(board, *image, programConfig(*image, line.config)); });
+        runner.powerUp();
+    }
     runner.start();
     makeLink(line.linkPath, runner.devicePath());
     std::cout << runner.devicePath() << std::endl;

@@ -4,6 +4,7 @@
 #include "base/ProgramVersion.h"
 #include "board/BoardCommandLine.h"
 #include "board/BoardProgram.h"
+#include "board/UnpacedRun.h"
 
 #include <algorithm>
 #include <iostream>
@@ -30,6 +31,8 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
+        if (!line.programPath.empty() && line.linkPath.empty())
+            return runUnpaced(line);
         runBoardProgram(line);
         return 0;
     } catch (const Exception &error) {

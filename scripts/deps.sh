@@ -4,8 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl1-mesa-dev librsvg2-bin
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  binutils-m68hc1x srecord libsrecord-dev libboost-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libyaml-cpp-dev
+  binutils-m68hc1x srecord libsrecord-dev libboost-dev sigrok-cli gtkwave
   libudev-dev umockdev libumockdev-dev
   util-linux lintian python3-jsonschema
   xvfb xauth fonts-liberation libx11-dev libxtst-dev

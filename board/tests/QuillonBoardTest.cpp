@@ -191,7 +191,9 @@ TEST_F(QuillonBoardTest, BadArgumentsAreRefusedWithAReason)
          {std::vector<std::string>{"--fault", "melt"}, {"--fault", "eeprom-dead=1"}, {"--fault", "garble-above=62500"},
           {"--fault", "garble-above=62500:2"}, {"--fault", "garble-above=fast:0.1"}, {"--config", "1FF"}, {"--dump"},
           {"--frobnicate"}, {"--adc", "3"}, {"--adc", "1=256"}, {"--auto-reset", "--auto-run"},
-          {"--max-baud", "fast"}}) {
+          {"--max-baud", "fast"}, {"--scenario", "s.yaml"}, {"--junit", "j.xml"}, {"--vcd", "v.vcd"},
+          {"--program", "p.s19", "--scenario", "s.yaml", "--link", "l"}, {"--program", "p.s19", "--vcd", "v", "--link", "l"},
+          {"--program", "p.s19", "--junit", "j.xml"}}) {
         BoardProcess board(arguments);
         EXPECT_NE(board.firstLine(kStartTimeout).find("quillon-board: "), std::string::npos) << arguments[0];
         EXPECT_EQ(board.exitCode(kStartTimeout), 2) << arguments[0];
