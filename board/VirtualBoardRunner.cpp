@@ -9,6 +9,8 @@
 #include <optional>
 #include <ctime>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -33,6 +35,20 @@ constexpr std::size_t kReadChunk = 256;
 // What the host sends to start a download: the bootstrap start byte, at the bootstrap's speed.
 constexpr std::uint8_t kBootstrapStartByte = 0xFF;
 constexpr unsigned kBootstrapBaud = 1200;
+
+// A real chip never falls behind, and a host waits 200 ms for an answer. On a busy machine an
+// ordinary thread may wait longer than that for a CPU (up to 460 ms seen beside stress-ng --cpu
+// 4 on two cores, in the same session), so the board's thread asks for the lowest real-time
+// priority, which the scheduler serves before every ordinary thread; it needs a few per cent of
+// a CPU, well inside the share the kernel leaves real-time threads. Where that is not allowed
+// (neither CAP_SYS_NICE nor RLIMIT_RTPRIO) it runs as an ordinary thread, and the snapshot's
+// worst lag tells how far behind the machine kept it.
+void runBeforeOrdinaryThreads()
+{
+    sched_param lowest{};
+    lowest.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &lowest);
+}
 } // namespace
 
 VirtualBoardRunner::VirtualBoardRunner(const BoardOptions &board, const RunnerOptions &options)
@@ -164,6 +180,7 @@ std::uint64_t VirtualBoardRunner::wallCycle() const
 
 void VirtualBoardRunner::run()
 {
+    runBeforeOrdinaryThreads();
     // What the last wait saw of the host opening or closing the port; that is read only then.
     bool hostOpenedOrClosed = true;
     // The cycle the board asked to be served at in the last turn.
