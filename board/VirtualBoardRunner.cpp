@@ -2,6 +2,7 @@
 
 #include "board/ByteTrace.h"
 #include "board/PseudoTerminal.h"
+#include "board/RealTimePriority.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,8 +10,6 @@
 #include <optional>
 #include <ctime>
 #include <poll.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -36,19 +35,6 @@ constexpr std::size_t kReadChunk = 256;
 constexpr std::uint8_t kBootstrapStartByte = 0xFF;
 constexpr unsigned kBootstrapBaud = 1200;
 
-// A real chip never falls behind, and a host waits 200 ms for an answer. On a busy machine an
-// ordinary thread may wait longer than that for a CPU (up to 460 ms seen beside stress-ng --cpu
-// 4 on two cores, in the same session), so the board's thread asks for the lowest real-time
-// priority, which the scheduler serves before every ordinary thread; it needs a few per cent of
-// a CPU, well inside the share the kernel leaves real-time threads. Where that is not allowed
-// (neither CAP_SYS_NICE nor RLIMIT_RTPRIO) it runs as an ordinary thread, and the snapshot's
-// worst lag tells how far behind the machine kept it.
-void runBeforeOrdinaryThreads()
-{
-    sched_param lowest{};
-    lowest.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &lowest);
-}
 } // namespace
 
 VirtualBoardRunner::VirtualBoardRunner(const BoardOptions &board, const RunnerOptions &options)
