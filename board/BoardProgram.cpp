@@ -4,6 +4,7 @@
 #include "base/FileDescriptor.h"
 #include "board/NonVolatileState.h"
 #include "board/ProgramLoad.h"
+#include "board/RealTimePriority.h"
 #include "board/VirtualBoardRunner.h"
 
 #include <csignal>
@@ -137,6 +138,9 @@ void runBoardProgram(const BoardCommandLine &line)
         sigaddset(&handled, signal);
     pthread_sigmask(SIG_BLOCK, &handled, nullptr);
     const FileDescriptor signals(signalfd(-1, &handled, SFD_CLOEXEC));
+    // This thread serves resets and dumps under the board's lock: an ordinary thread preempted
+    // while it holds the lock would keep the board's thread waiting as long (100 ms seen).
+    runBeforeOrdinaryThreads();
 
     VirtualBoardRunner runner(line.board, line.runner);
     if (!line.statePath.empty())

@@ -2,6 +2,7 @@
 
 #include "board/ByteTrace.h"
 #include "board/PseudoTerminal.h"
+#include "board/RealTimePriority.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,7 @@ constexpr std::size_t kReadChunk = 256;
 // What the host sends to start a download: the bootstrap start byte, at the bootstrap's speed.
 constexpr std::uint8_t kBootstrapStartByte = 0xFF;
 constexpr unsigned kBootstrapBaud = 1200;
+
 } // namespace
 
 VirtualBoardRunner::VirtualBoardRunner(const BoardOptions &board, const RunnerOptions &options)
@@ -164,6 +166,7 @@ std::uint64_t VirtualBoardRunner::wallCycle() const
 
 void VirtualBoardRunner::run()
 {
+    runBeforeOrdinaryThreads();
     // What the last wait saw of the host opening or closing the port; that is read only then.
     bool hostOpenedOrClosed = true;
     // The cycle the board asked to be served at in the last turn.

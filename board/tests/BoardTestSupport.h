@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers for driving the unpaced board from tests the way a host would.
 #include "board/Board.h"
+#include "tests/support/FileContents.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 inline constexpr LineSettings kBootstrapLine{1200};
@@ -34,4 +36,13 @@ inline std::vector<std::uint8_t> upload(Board &board, const std::vector<std::uin
     hostSends(board, program, kBootstrapLine);
     board.runUntil(start + cycles);
     return values(board.takeSent());
+}
+
+// What a host sends to load the test program NAME (programs/NAME.s) through the bootstrap
+// loader: the start byte, then the program's 256 bytes.
+inline std::vector<std::uint8_t> startAndTestProgram(const std::string &name)
+{
+    std::vector<std::uint8_t> bytes = fileBytes(std::string(BOARD_TEST_PROGRAMS) + "/" + name + ".bin");
+    bytes.insert(bytes.begin(), 0xFF);
+    return bytes;
 }

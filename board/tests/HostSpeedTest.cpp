@@ -3,9 +3,9 @@
 // its fastest rate, judged at the rate the host's port runs.
 #include "board/PseudoTerminal.h"
 #include "board/VirtualBoardRunner.h"
+#include "board/tests/BoardTestSupport.h"
 #include "link/CommCode.h"
 #include "tests/support/Eventually.h"
-#include "tests/support/FileContents.h"
 #include "tests/support/LineEnd.h"
 
 #include <gtest/gtest.h>
@@ -75,9 +75,7 @@ TEST(HostSpeed, BoardAtItsFastestReachesOnlyAHostAtItsRate)
     runner.start();
     {
         LineEnd loader = openHostPort(runner.devicePath(), B1200);
-        auto bytes = fileBytes(std::string(BOARD_TEST_PROGRAMS) + "/beacon.bin");
-        bytes.insert(bytes.begin(), 0xFF);
-        loader.send(bytes);
+        loader.send(startAndTestProgram("beacon"));
         ASSERT_EQ(loader.receive(256, 5s).size(), 256u);
     }
     struct Case {

@@ -1,6 +1,7 @@
 // The board in real time on a pseudo-terminal, driven by a host that opens the slave device
 // like a COM port.
 #include "board/VirtualBoardRunner.h"
+#include "board/tests/BoardTestSupport.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/LineEnd.h"
@@ -161,9 +162,7 @@ TEST(Runner, BoardKeptFromRunningHearsInTimeWhatTheHostSentInTime)
     VirtualBoardRunner runner;
     runner.start();
     LineEnd host = openHostPort(runner.devicePath(), B1200);
-    auto upload = fileBytes(std::string(BOARD_TEST_PROGRAMS) + "/deadline.bin");
-    upload.insert(upload.begin(), 0xFF);
-    host.send(upload);
+    host.send(startAndTestProgram("deadline"));
     ASSERT_EQ(host.receive(256, kUploadTimeout).size(), 256u);
     host.send({0x41});
     ASSERT_EQ(host.receive(1, kReplyTimeout), std::vector<std::uint8_t>{0x42});

@@ -22,6 +22,21 @@ const std::string kNoCommunication = "No communication recieved from Quillon\rWr
 
 using TAnswers = std::map<int, std::optional<std::uint8_t>>;
 
+// The message and the cause line of a bootstrap upload that is to fail.
+struct UploadFailure {
+    std::string message, cause;
+};
+
+UploadFailure failedUpload(TRecordingView &view, const TDownloadOptions &options)
+{
+    try {
+        DownloadMonitor(view, options);
+    } catch (const EDownload &e) {
+        return {e.what(), e.Cause() ? e.Cause()->Text() : ""};
+    }
+    return {};
+}
+
 struct Range {
     int first, last;
 };
@@ -151,13 +166,7 @@ TEST_F(PhaseTest, WaitEndsWithNoCommunicationOnceItsTimeIsUp)
     TDownloadOptions options;
     options.Wait = 1s;
     const auto started = std::chrono::steady_clock::now();
-    std::string failure, cause;
-    try {
-        DownloadMonitor(view, options);
-    } catch (const EDownload &e) {
-        failure = e.what();
-        cause = e.Cause() ? e.Cause()->Text() : "";
-    }
+    const auto [failure, cause] = failedUpload(view, options);
     EXPECT_GE(std::chrono::steady_clock::now() - started, 1s);
     EXPECT_EQ(failure, kNoCommunication);
     EXPECT_EQ(cause, "bootstrap upload at monitor byte #0x00, echo of #0x00 awaited for 1 s: sent 8E, nothing within 200 ms");
@@ -173,13 +182,7 @@ TEST_F(PhaseTest, WaitThenAWrongEchoNamesOnlyTheEchosOwnWait)
     peer.Play(talk);
     TDownloadOptions options;
     options.Wait = 30s;
-    std::string failure, cause;
-    try {
-        DownloadMonitor(view, options);
-    } catch (const EDownload &e) {
-        failure = e.what();
-        cause = e.Cause() ? e.Cause()->Text() : "";
-    }
+    const auto [failure, cause] = failedUpload(view, options);
     // The offer read the first echo already, so the host reads each echo a byte sooner.
     EXPECT_EQ(failure, "Error loading byte #0x27");
     EXPECT_TRUE(cause.starts_with("bootstrap upload at monitor byte #0x27, echo of #0x23 awaited: sent ")) << cause;
