@@ -69,7 +69,7 @@ TDownloadForm::TDownloadForm(QWidget *parent)
     designedClientSize = size();
     setFixedSize(size());
     ui->ConfigValEdit->setValidator(new TUpperCaseInput(ui->ConfigValEdit));
-    ui->OpenDialog->setNameFilter(S19FileFilter());
+    ui->OpenDialog->setNameFilters(S19FileFilters());
     connectHandlers();
     setUpTerminal();
     // The designed "0C" already stands in the edit: take ConfigReg from it, so the two agree
