@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QValidator>
 
 #include <algorithm>
@@ -110,12 +112,32 @@ void TDownloadForm::connectHandlers()
     // The list drops down in a window of its own; it is about to show when that window is.
     ui->cboPort->view()->window()->installEventFilter(this);
     ui->ConfigValEdit->installEventFilter(this);
+    // F1 for the About box, whose button keeps out of the Tab order.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            reportingExceptions([this] { HelpSpButClick(); }));
 }
+
+namespace {
+
+// Alt with a letter is an access key; where no button takes it, Qt would type the letter into the
+// focused entry, and the next download would program it. Ctrl+Alt is AltGr on Windows, which
+// types characters of its own.
+bool isAccessKeyPress(const QEvent &event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const Qt::KeyboardModifiers modifiers = static_cast<const QKeyEvent &>(event).modifiers();
+    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier);
+}
+
+}  // namespace
 
 bool TDownloadForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show && watched == ui->cboPort->view()->window())
         reportingExceptions([this] { cboPortDropDown(); })();
+    if (watched == ui->ConfigValEdit && isAccessKeyPress(*event))
+        return true;
     // A file's path dropped into the CONFIG entry would be taken as typed hex digits.
     if (event->type() == QEvent::DragEnter && watched == ui->ConfigValEdit &&
         static_cast<QDragEnterEvent *>(event)->mimeData()->hasUrls()) {
