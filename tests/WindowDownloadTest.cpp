@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 namespace {
 
@@ -138,6 +139,9 @@ TEST_P(WindowAction, PutsTheProgramIntoTheBoard)
 
     ASSERT_EQ(user.boxes().size(), 2u);
     EXPECT_TRUE(user.boxes()[0].text.startsWith(QStringLiteral("Set up the Quillon by:")));
+    EXPECT_EQ(user.boxes()[0].informativeText,
+              QStringLiteral("File: %1\nPort: COM 1, %2").arg(QString::fromUtf8(c.program.s19),
+                                                                QString::fromStdString(board->devicePath())));
     EXPECT_EQ(user.boxes()[1].text, kDownloaded);
     EXPECT_EQ(user.boxes()[1].windowHeight, form->idleHeight());
     const auto image = fileBytes(c.program.bin);
@@ -331,16 +335,16 @@ TEST_F(WindowPlainDownload, BurnsThePlainWayWhenTheSettingsSaySo)
 }
 
 // An image that cannot land as meant (the RAM example burned: it lies outside the EEPROM) gets
-// one more question, which names the problem and offers No first. No ends the command with the
-// port untouched; Yes sends it.
+// one more question before the set-up question, which names the problem and offers No first.
+// No ends the command with the port untouched; Yes goes on to the set-up question and sends it.
 TEST_F(WindowDownload, ImageWithProblemsAsksFirstAndNoSendsNothing)
 {
     auto &burn = actionButton(*form, "BurnBtn");
     {
-        TBoxRecorder user(*form, {TAnswer::Yes, TAnswer::No});
+        TBoxRecorder user(*form, {TAnswer::No});
         clickAndChoose(burn, QString::fromUtf8(kHelloExample.s19));
-        ASSERT_EQ(user.boxes().size(), 2u) << "a message after the user declined";
-        const TShownBox &question = user.boxes()[1];
+        ASSERT_EQ(user.boxes().size(), 1u) << "a box after the user declined";
+        const TShownBox &question = user.boxes()[0];
         const std::size_t program = fileBytes(kHelloExample.bin).size();
         const QString outside = QString::asprintf("0x%04X-0x%04X (%zu bytes): outside the EEPROM", kHelloExample.base,
                                                   unsigned(kHelloExample.base + program - 1), program);
@@ -356,20 +360,23 @@ TEST_F(WindowDownload, ImageWithProblemsAsksFirstAndNoSendsNothing)
     TBoxRecorder user(*form, {TAnswer::Yes, TAnswer::Yes});
     clickAndChoose(burn, QString());
     ASSERT_EQ(user.boxes().size(), 3u);
+    EXPECT_TRUE(user.boxes()[0].text.endsWith(QStringLiteral("Send it anyway?")));
+    EXPECT_TRUE(user.boxes()[1].text.startsWith(QStringLiteral("Set up the Quillon by:")));
     EXPECT_EQ(user.boxes()[2].text, kDownloaded);
     EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, fileBytes(kHelloExample.bin), kHelloExample.base));
 }
 
 // A damaged data record is a problem of the file as a landing problem is: named with its line
-// and the reader's reason in the same question, No first, the board untouched.
+// and the reader's reason in the same question, before the set-up question, No first, the board
+// untouched.
 TEST_F(WindowDownload, DamagedRecordAsksFirstAndNoSendsNothing)
 {
     const ScratchFolder folder;
     const std::string s19 = folder.write("damaged.S19", PatternS1Records(0x8000, 0x8003) + "S1058004CCDD00\n");
-    TBoxRecorder user(*form, {TAnswer::Yes, TAnswer::No});
+    TBoxRecorder user(*form, {TAnswer::No});
     clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromStdString(s19));
-    ASSERT_EQ(user.boxes().size(), 2u) << "a message after the user declined";
-    const TShownBox &question = user.boxes()[1];
+    ASSERT_EQ(user.boxes().size(), 1u) << "a box after the user declined";
+    const TShownBox &question = user.boxes()[0];
     EXPECT_TRUE(question.text.startsWith(QStringLiteral("The file has problems:"))) << question.text.toStdString();
     EXPECT_TRUE(question.text.contains(QStringLiteral("\n- line 2: Line ignored. Invalid checksum.")))
         << question.text.toStdString();
@@ -481,5 +488,72 @@ INSTANTIATE_TEST_SUITE_P(Answers, SetupQuestion,
                                          AnswerCase{"Escape", TAnswer::Escape, "Prepare the Quillon and try again"},
                                          AnswerCase{"CloseFromTitleBar", TAnswer::CloseFromTitleBar, "Cannot Open Port"}),
                          [](const testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+
+enum class TFailureSetUp { BoardSilent, PortDeviceMissing, NoPortSelected, FileGone, FileWithoutS1Lines };
+
+struct TFailureBoxCase {
+    const char *name;
+    TFailureSetUp setUp;
+    const char *text;         // the box's text, as the message has always read
+    const char *informative;  // a regular expression for the lines under it
+};
+
+void PrintTo(const TFailureBoxCase &c, std::ostream *os) { *os << c.name; }
+
+class FailureBox : public WindowDownload, public testing::WithParamInterface<TFailureBoxCase> {
+protected:
+    BoardOptions boardOptions() const override
+    {
+        BoardOptions options = WindowDownload::boardOptions();
+        options.faults.silent = GetParam().setUp == TFailureSetUp::BoardSilent;
+        return options;
+    }
+};
+
+const char *const kMissingDevice = "/dev/quillon-test-no-such-port";
+
+// Each failure's box keeps its message as its text and says why under it, as the command line
+// does under the same message; a file that cannot go is told before the set-up question.
+TEST_P(FailureBox, SaysWhyUnderTheMessage)
+{
+    const TFailureBoxCase &c = GetParam();
+    const ScratchFolder folder;
+    std::string file = kHelloExample.s19;
+    switch (c.setUp) {
+    case TFailureSetUp::PortDeviceMissing:
+        settings.write(std::string("[Ports]\nCOM1=") + kMissingDevice + "\n[Settings]\nPort=1\n");
+        break;
+    case TFailureSetUp::NoPortSelected:
+        form->findChild<QComboBox *>(QStringLiteral("cboPort"))->setCurrentIndex(-1);
+        break;
+    case TFailureSetUp::FileGone: file = folder.file("gone.s19"); break;
+    case TFailureSetUp::FileWithoutS1Lines: file = folder.write("empty.s19", "S00600004844521B\nS9030000FC\n"); break;
+    case TFailureSetUp::BoardSilent: break;
+    }
+    const bool fileFails = c.setUp == TFailureSetUp::FileGone || c.setUp == TFailureSetUp::FileWithoutS1Lines;
+    TBoxRecorder user(*form);
+    form->FileDropped(false, QString::fromStdString(file));
+    waitForDownloadEnd(*form);
+
+    ASSERT_EQ(user.boxes().size(), fileFails ? 1u : 2u) << "the set-up question comes only for a file that can go";
+    const TShownBox &box = user.boxes().back();
+    EXPECT_EQ(box.text, QString::fromUtf8(c.text).replace(QStringLiteral("%f"), QString::fromStdString(file)));
+    EXPECT_TRUE(std::regex_search(box.informativeText.toStdString(), std::regex(c.informative)))
+        << box.informativeText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureBox,
+    testing::Values(
+        TFailureBoxCase{"BoardSilent", TFailureSetUp::BoardSilent,
+                        "No communication recieved from Quillon\nWrong port or board mode?",
+                        "^bootstrap upload at monitor byte #0x0B, echo of #0x00 awaited: sent 8E, nothing within 200 ms$"},
+        TFailureBoxCase{"PortDeviceMissing", TFailureSetUp::PortDeviceMissing, "Cannot Open Port",
+                        "\nCOM1  /dev/quillon-test-no-such-port  \\(\\[Ports\\] entry\\)\n +missing: no such device"},
+        TFailureBoxCase{"NoPortSelected", TFailureSetUp::NoPortSelected, "Cannot Open Port",
+                        "^No COM port is selected: choose one in the port list\\.$"},
+        TFailureBoxCase{"FileGone", TFailureSetUp::FileGone, "Cannot Open File: %f", "^No such file or directory$"},
+        TFailureBoxCase{"FileWithoutS1Lines", TFailureSetUp::FileWithoutS1Lines, "File has no S1 lines!", "^$"}),
+    [](const testing::TestParamInfo<TFailureBoxCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

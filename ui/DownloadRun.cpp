@@ -11,6 +11,8 @@ TDownloadRun::TDownloadRun(TDownloadForm &form, TTerminalLine &terminal, T64k &m
     options.Burn = burn;
     options.FastLane = fastLane;
     options.Stop = &stop_;
+    // A file that cannot go is told before the user goes through the board's power-up steps.
+    options.CheckFileFirst = true;
     thread_ = std::thread([this, &form, &terminal, &mem, options, ended = std::move(ended)] {
         TDownloadOutcome outcome = TDownloadOutcome::Failed;
         std::optional<std::string> escaped;

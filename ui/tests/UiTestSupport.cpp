@@ -76,7 +76,7 @@ TBoxRecorder::~TBoxRecorder()
 
 int TBoxRecorder::run(QMessageBox &box)
 {
-    boxes_.push_back({box.windowTitle(), box.text(), box.icon(), QApplication::clipboard()->text(),
+    boxes_.push_back({box.windowTitle(), box.text(), box.informativeText(), box.icon(), QApplication::clipboard()->text(),
                       window_ ? window_->clientHeight() : -1,
                       box.defaultButton() ? box.defaultButton()->text() : QString()});
     if (events_)

@@ -37,6 +37,7 @@ enum class TAnswer { Yes, No, Escape, CloseFromTitleBar };
 struct TShownBox {
     QString caption;
     QString text;
+    QString informativeText;  // the lines under the text
     QMessageBox::Icon icon;
     QString clipboardWhileShown;  // what the clipboard held while the box was up
     int windowHeight;             // the watched window's client height then; -1 when none is watched

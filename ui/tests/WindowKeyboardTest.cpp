@@ -56,7 +56,7 @@ TEST_P(WindowKeyboard, KeyDoesItsOneThing)
             QTest::keyClick(focused, c.key, c.modifiers);
             const auto pressed = [&] { return !downloadClicks.isEmpty() || !burnClicks.isEmpty() || !dialogs.isEmpty(); };
             if (c.clicked || c.dialog)
-                QTest::qWaitFor(pressed, kAnimatedClickMs);
+                EXPECT_TRUE(QTest::qWaitFor(pressed, kAnimatedClickMs)) << "the key pressed nothing";
             else
                 QTest::qWait(kAnimatedClickMs);
             waitForDownloadEnd(window);
