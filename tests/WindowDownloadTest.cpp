@@ -71,6 +71,8 @@ protected:
     {
         QTimer::singleShot(kSecondClickAfter, &button, [&] { button.click(); });
         const auto answer = [&](QDialog &dialog) {
+            if (qobject_cast<QMessageBox *>(&dialog))
+                return;  // one the box recorder left open
             if (!qobject_cast<QFileDialog *>(&dialog)) {
                 ADD_FAILURE() << "a dialog other than the file dialog";
                 dialog.reject();
@@ -189,19 +191,30 @@ struct TCloseCase {
     bool stops;
 };
 
+// How many message boxes are up (the one about to show is not yet).
+int messageBoxesUp()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    return int(std::count_if(windows.begin(), windows.end(),
+                             [](QWidget *w) { return qobject_cast<QMessageBox *>(w) && w->isVisible(); }));
+}
+
 void PrintTo(const TCloseCase &c, std::ostream *os) { *os << c.name; }
 
 class ClosingDuringABurn : public WindowDownload, public testing::WithParamInterface<TCloseCase> {};
 
 // Closing the window while a burn runs asks first, No being the default. Yes ends the burn
 // early, shows nothing more and closes the window once the port is free again; any other
-// answer lets the burn go on to its closing message, the window staying open.
+// answer lets the burn go on to its closing message, the window staying open. A question left
+// open goes when the burn ends, before the closing message shows.
 TEST_P(ClosingDuringABurn, AsksWhetherToStop)
 {
     const TCloseCase &c = GetParam();
     const ScratchFolder folder;
     const std::string s19 = folder.write("eeprom.S19", PatternS1Records(kEepromFirst, kEepromLast));
     TBoxRecorder user(*form, {TAnswer::Yes, c.answer});
+    std::vector<int> boxesAlreadyUp;
+    user.whileEachBoxShows([&] { boxesAlreadyUp.push_back(messageBoxesUp()); });
     closeDuringTheTransfer(*form);
     clickAndChoose(actionButton(*form, "BurnBtn"), QString::fromStdString(s19));
 
@@ -219,14 +232,86 @@ TEST_P(ClosingDuringABurn, AsksWhetherToStop)
     } else {
         ASSERT_EQ(user.boxes().size(), 3u);
         EXPECT_EQ(user.boxes()[2].text, kDownloaded);
+        EXPECT_EQ(boxesAlreadyUp, (std::vector<int>{0, 0, 0})) << "the closing message stacked on the question";
         EXPECT_TRUE(burned);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ClosingDuringABurn,
                          testing::Values(TCloseCase{"Yes", TAnswer::Yes, true}, TCloseCase{"No", TAnswer::No, false},
-                                         TCloseCase{"Escape", TAnswer::Escape, false}),
+                                         TCloseCase{"Escape", TAnswer::Escape, false},
+                                         TCloseCase{"LeftOpen", TAnswer::LeaveOpen, false}),
                          [](const testing::TestParamInfo<TCloseCase> &info) { return std::string(info.param.name); });
+
+enum class TStopBy { Button, Escape };
+
+struct TStopCase {
+    const char *name;
+    TStopBy by;
+};
+
+void PrintTo(const TStopCase &c, std::ostream *os) { *os << c.name; }
+
+class StoppingABurn : public WindowDownload, public testing::WithParamInterface<TStopCase> {};
+
+// Stops the burn once it has burned a few bytes, by the Stop button or by Escape.
+void stopDuringTheTransfer(TDownloadForm &form, TStopBy by)
+{
+    auto *watch = new QTimer(&form);
+    watch->setInterval(kTransferWatchInterval);
+    QObject::connect(watch, &QTimer::timeout, &form, [&form, watch, by] {
+        if (form.programGauge().value() > 0) {
+            watch->stop();
+            if (by == TStopBy::Button) {
+                form.findChild<QPushButton *>(QStringLiteral("StopBtn"))->click();
+            } else {
+                // The window, no dialog, has the keyboard now, as it has for the user who looks at it.
+                form.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+                QTest::keyClick(&form, Qt::Key_Escape);
+            }
+        }
+    });
+    watch->start();
+}
+
+// The burn stops at once and says where under "Download stopped.": the EEPROM holds the pattern
+// up to the last byte it names and not to the end; the window stays, back at its controls, and
+// the port is free.
+TEST_P(StoppingABurn, SaysWhereItStoppedAndTheWindowStays)
+{
+    const ScratchFolder folder;
+    const std::string s19 = folder.write("eeprom.S19", PatternS1Records(kEepromFirst, kEepromLast));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto &stop = *form->findChild<QPushButton *>(QStringLiteral("StopBtn"));
+    EXPECT_FALSE(stop.isEnabled()) << "Stop with no download";
+    TBoxRecorder user(*form);
+    stopDuringTheTransfer(*form, GetParam().by);
+    clickAndChoose(actionButton(*form, "BurnBtn"), QString::fromStdString(s19));
+
+    ASSERT_EQ(user.boxes().size(), 2u);
+    const TShownBox &stopped = user.boxes()[1];
+    EXPECT_EQ(stopped.text, QStringLiteral("Download stopped."));
+    std::smatch last;
+    const std::string cause = stopped.informativeText.toStdString();
+    ASSERT_TRUE(std::regex_search(cause, last, std::regex("the last echoed right at 0x([0-9A-F]{4})"))) << cause;
+    const int address = std::stoi(last[1], nullptr, 16);
+    EXPECT_LT(address, kEepromLast) << "the burn went on to its end";
+    const BoardSnapshot board = this->board->snapshot();
+    for (int a = kEepromFirst; a <= address; ++a)
+        ASSERT_EQ(board.eeprom[a - kEepromFirst], PatternByte(a)) << std::hex << a;
+    EXPECT_FALSE(eepromHoldsThePattern(board));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->clientHeight(), form->idleHeight());
+    EXPECT_FALSE(stop.isEnabled());
+    TCommCode port;
+    EXPECT_NO_THROW(port.Open(this->board->devicePath(), 9600, 8, 0, 0)) << "the port was left open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoppingABurn,
+                         testing::Values(TStopCase{"StopButton", TStopBy::Button}, TStopCase{"Escape", TStopBy::Escape}),
+                         [](const testing::TestParamInfo<TStopCase> &info) { return std::string(info.param.name); });
 
 // A board whose CONFIG cannot be programmed fails only at the final check, during the transfer.
 class WindowDownloadToStuckConfig : public WindowDownload {

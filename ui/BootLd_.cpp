@@ -112,6 +112,10 @@ void TDownloadForm::connectHandlers()
     // The list drops down in a window of its own; it is about to show when that window is.
     ui->cboPort->view()->window()->installEventFilter(this);
     ui->ConfigValEdit->installEventFilter(this);
+    connect(ui->StopBtn, &QPushButton::clicked, this, reportingExceptions([this] { StopButtonClick(); }));
+    stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stopKey_->setEnabled(false);
+    connect(stopKey_, &QShortcut::activated, this, reportingExceptions([this] { StopButtonClick(); }));
     // F1 for the About box, whose button keeps out of the Tab order.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             reportingExceptions([this] { HelpSpButClick(); }));

@@ -135,6 +135,7 @@ void TWindowDownloadView::ShowMessage(const std::string &text)
     // The download goes on (and ends) only once the user has closed the message.
     calls_.Ask<bool>(
         [this, text, details] {
+            form_.withdrawQuitQuestion();  // the outcome shows alone, not stacked on the question
             if (!stopped_)
                 showPlainMessage(QString::fromStdString(text), details);
             return true;

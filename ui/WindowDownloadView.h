@@ -57,6 +57,8 @@ public:
 
     // The window's thread.
     void Stop();
+    // The download's thread: why it failed or where it stopped, once it has.
+    const std::optional<TFailureCause> &Cause() const { return cause_; }
 
 private:
     // The download's thread: what the outcome's box shows under `message`.

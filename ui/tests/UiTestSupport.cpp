@@ -100,6 +100,21 @@ void TBoxRecorder::answer(QMessageBox &box, TAnswer answer) const
         break;
     }
     case TAnswer::CloseFromTitleBar: box.close(); break;
+    case TAnswer::LeaveOpen: {
+        QEventLoop loop;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+            if (!box.isVisible())
+                loop.quit();
+        });
+        watch.start(kDialogPollInterval);
+        QTimer::singleShot(kLongestDownload, &loop, [&] {
+            ADD_FAILURE() << "the box left open was never closed";
+            loop.quit();
+        });
+        loop.exec();
+        break;
+    }
     }
     box.hide();
 }

@@ -31,8 +31,9 @@ private:
     ScratchFolder folder_;
 };
 
-// How the user answers the set-up question, the one box that offers a choice.
-enum class TAnswer { Yes, No, Escape, CloseFromTitleBar };
+// How the user answers a box that offers a choice. LeaveOpen answers nothing: the box stays up
+// until the program closes it.
+enum class TAnswer { Yes, No, Escape, CloseFromTitleBar, LeaveOpen };
 
 struct TShownBox {
     QString caption;

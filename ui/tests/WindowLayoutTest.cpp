@@ -46,6 +46,7 @@ const TControl kLayout[] = {
     {"BurnBtn", "QPushButton", {224, 104, 201, 41}, "  &Burn to Board", "Download File to EEPROM"},
     {"Bevel2", "QFrame", {8, 152, 417, 57}, "", ""},
     {"MonitorDlLabel", "QLabel", {24, 161, 202, 16}, "Bootloader Download Progress", ""},
+    {"StopBtn", "QPushButton", {340, 157, 72, 22}, "Stop", "Stop the download (Esc)"},
     {"MonitorGauge", "QProgressBar", {18, 184, 394, 16}, "", ""},
     {"Bevel3", "QFrame", {7, 216, 418, 57}, "", ""},
     {"ProgramDlLabel", "QLabel", {24, 227, 215, 16}, "Selected File Download Progress", ""},
