@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -119,6 +121,25 @@ bool boardHolds(const BoardSnapshot &board, TMemory memory, const std::vector<st
     return memory == TMemory::ExternalRam ? holds(board.extram, 0x8000) : holds(board.eeprom, 0xB600);
 }
 
+// What the window shows of a download: which controls take a click (Download, Burn, the port
+// list, Stop), the gauges' texts, and the file and the port named in the progress areas.
+struct TRunningWindow {
+    std::vector<bool> enabled;
+    QStringList gauges;
+    QString file, port;
+};
+
+TRunningWindow runningWindow(const TDownloadForm &form)
+{
+    TRunningWindow seen;
+    for (const char *name : {"DLoadBitBtn", "BurnBtn", "cboPort", "StopBtn"})
+        seen.enabled.push_back(form.findChild<QWidget *>(QString::fromLatin1(name))->isEnabled());
+    seen.gauges = {form.monitorGauge().text(), form.programGauge().text()};
+    seen.file = form.findChild<QLabel *>(QStringLiteral("FileLabel"))->text();
+    seen.port = form.findChild<QLabel *>(QStringLiteral("PortLabel"))->toolTip();
+    return seen;
+}
+
 struct TActionCase {
     const char *name;
     const char *button;
@@ -137,7 +158,15 @@ TEST_P(WindowAction, PutsTheProgramIntoTheBoard)
 {
     const TActionCase &c = GetParam();
     TBoxRecorder user(*form);
+    TRunningWindow atTheEnd;
+    user.whileEachBoxShows([&] { atTheEnd = runningWindow(*form); });
     EXPECT_EQ(clickAndChoose(actionButton(*form, c.button), QString::fromUtf8(c.program.s19)), 1);
+    // As the closing message shows, the download still holds the window.
+    EXPECT_EQ(atTheEnd.enabled, (std::vector<bool>{false, false, false, true})) << "Download, Burn, the port list, Stop";
+    EXPECT_EQ(atTheEnd.gauges, (QStringList{QStringLiteral("100%"), QStringLiteral("100%")}));
+    EXPECT_EQ(atTheEnd.file, QFileInfo(QString::fromUtf8(c.program.s19)).fileName());
+    EXPECT_EQ(atTheEnd.port, QStringLiteral("COM 1, %1").arg(QString::fromStdString(board->devicePath())));
+    EXPECT_EQ(runningWindow(*form).enabled, (std::vector<bool>{true, true, true, false})) << "after the end";
 
     ASSERT_EQ(user.boxes().size(), 2u);
     EXPECT_TRUE(user.boxes()[0].text.startsWith(QStringLiteral("Set up the Quillon by:")));

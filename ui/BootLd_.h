@@ -73,6 +73,8 @@ public:
     // The download has come to its outcome: "Stop it and quit?", if it is up, has nothing left
     // to stop and goes, as answered No.
     void withdrawQuitQuestion();
+    // The download begins to send: the progress areas name its file and its port.
+    void showDownloadTarget(const QString &file, const QString &port);
     // For a close that must not ask (a termination signal): a download that runs stops at the
     // next byte boundary, and the window closes once it has ended.
     void stopDownloadForClosing();

@@ -11,6 +11,9 @@
 #include "ui_BootLd_.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -54,10 +57,31 @@ void TDownloadForm::startDownload(bool burn, std::optional<std::string> file)
     showRunning(true);
 }
 
+// While a download runs, the buttons that would start another and the port list, whose port the
+// download holds, do nothing: they are shown so.
 void TDownloadForm::showRunning(bool running)
 {
     ui->StopBtn->setEnabled(running);
     stopKey_->setEnabled(running);
+    ui->DLoadBitBtn->setEnabled(!running);
+    ui->BurnBtn->setEnabled(!running);
+    ui->cboPort->setEnabled(!running);
+    if (running) {
+        // What the last download left in the progress areas is not this one's.
+        ui->MonitorGauge->setValue(ui->MonitorGauge->minimum());
+        ui->ProgramGauge->setValue(ui->ProgramGauge->minimum());
+        showDownloadTarget({}, {});
+    }
+}
+
+void TDownloadForm::showDownloadTarget(const QString &file, const QString &port)
+{
+    const auto show = [](QLabel &label, const QString &text, const QString &whole) {
+        label.setText(label.fontMetrics().elidedText(text, Qt::ElideMiddle, label.width()));
+        label.setToolTip(whole);
+    };
+    show(*ui->PortLabel, port, port);
+    show(*ui->FileLabel, QFileInfo(file).fileName(), QDir::toNativeSeparators(file));
 }
 
 void TDownloadForm::StopButtonClick()

@@ -74,11 +74,9 @@ std::optional<std::string> TWindowDownloadView::ChooseFile()
 
 bool TWindowDownloadView::ConfirmReady(const std::string &setupText)
 {
-    const TPortChoice chosen = SelectedPort();
-    const auto *port = std::get_if<std::uint16_t>(&chosen);
     const QString where = QStringLiteral("File: %1\nPort: %2")
                               .arg(QDir::toNativeSeparators(QString::fromStdString(file_.value_or(std::string()))),
-                                   QString::fromStdString(portText(port ? *port : 0)));
+                                   QString::fromStdString(selectedPortText()));
     return calls_.Ask<bool>(
         [this, setupText, where] {
             QString text = QString::fromStdString(setupText);
@@ -155,8 +153,11 @@ QString TWindowDownloadView::detailsUnder(const std::string &message)
         .trimmed();
 }
 
-std::string TWindowDownloadView::portText(std::uint16_t port)
+std::string TWindowDownloadView::selectedPortText()
 {
+    const TPortChoice chosen = SelectedPort();
+    const auto *number = std::get_if<std::uint16_t>(&chosen);
+    const std::uint16_t port = number ? *number : 0;
     if (port == 0)
         return "none selected";
     const auto mapping = ports_.Map().For(port);
@@ -165,6 +166,9 @@ std::string TWindowDownloadView::portText(std::uint16_t port)
 
 void TWindowDownloadView::AboutToSend(const T64k &)
 {
+    const QString where = QString::fromStdString(selectedPortText());
+    const QString file = QString::fromStdString(file_.value_or(std::string()));
+    calls_.Report([this, file, where] { form_.showDownloadTarget(file, where); });
     terminal_.LetGo();
 }
 

@@ -63,8 +63,8 @@ public:
 private:
     // The download's thread: what the outcome's box shows under `message`.
     QString detailsUnder(const std::string &message);
-    // "COM 3, /dev/ttyUSB0": the port as the list names it, with its device.
-    std::string portText(std::uint16_t port);
+    // "COM 3, /dev/ttyUSB0": the selected port as the list names it, with its device.
+    std::string selectedPortText();
 
     // The window's thread: runs the question in `dialog`; false once stopped, whatever the
     // user chose.

@@ -46,6 +46,8 @@ const TControl kLayout[] = {
     {"BurnBtn", "QPushButton", {224, 104, 201, 41}, "  &Burn to Board", "Download File to EEPROM"},
     {"Bevel2", "QFrame", {8, 152, 417, 57}, "", ""},
     {"MonitorDlLabel", "QLabel", {24, 161, 202, 16}, "Bootloader Download Progress", ""},
+    {"PortLabel", "QLabel", {232, 161, 104, 16}, "", ""},
+    {"FileLabel", "QLabel", {245, 227, 167, 16}, "", ""},
     {"StopBtn", "QPushButton", {340, 157, 72, 22}, "Stop", "Stop the download (Esc)"},
     {"MonitorGauge", "QProgressBar", {18, 184, 394, 16}, "", ""},
     {"Bevel3", "QFrame", {7, 216, 418, 57}, "", ""},
