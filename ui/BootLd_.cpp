@@ -2,6 +2,7 @@
 
 #include "base/RangeCheck.h"
 #include "image/Mem64k.h"
+#include "link/PortDiagnosis.h"
 #include "link/PortMap.h"
 #include "settings/DownloadSettings.h"
 #include "settings/IniFile.h"
@@ -205,7 +206,12 @@ void TDownloadForm::cboPortDropDown()
     listPorts(ports, portNumber());
     for (int item = 0; item < ui->cboPort->count(); ++item) {
         const auto mapping = ports.For(static_cast<std::uint16_t>(ui->cboPort->itemData(item).toInt()));
-        ui->cboPort->setItemData(item, mapping ? QString::fromStdString(mapping->Summary()) : QString(), Qt::ToolTipRole);
+        // As `quillon-cli ports` says it: a download there would write into the kernel's messages.
+        const std::string console = mapping && IsSystemConsole(mapping->device)
+                                        ? " (used by the system console: the kernel writes its messages there)"
+                                        : "";
+        ui->cboPort->setItemData(item, mapping ? QString::fromStdString(mapping->Summary() + console) : QString(),
+                                 Qt::ToolTipRole);
     }
 }
 
