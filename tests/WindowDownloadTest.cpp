@@ -188,6 +188,33 @@ INSTANTIATE_TEST_SUITE_P(
                     TActionCase{"BurnToBoard", "BurnBtn", kEchoExample, TMemory::Eeprom, 0}),
     [](const testing::TestParamInfo<TActionCase> &info) { return std::string(info.param.name); });
 
+// A whole download by keyboard alone: Alt+D, the file's path typed into the dialog, Enter, and
+// Enter at the set-up question; the board's external RAM ends up holding the program.
+TEST_F(WindowDownload, ByKeyboardAlone)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TBoxRecorder user(*form, TAnswer::Enter);
+    // The dialog's name field completes what is typed; an Enter may first close its list.
+    runAnsweringModalDialogs(
+        [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form->downloadRunning(); }));
+            waitForDownloadEnd(*form);
+        },
+        [&](QDialog &dialog) {
+            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->clear();
+            QTest::keyClicks(name, QString::fromUtf8(kHelloExample.s19));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    ASSERT_EQ(user.boxes().size(), 2u);
+    EXPECT_TRUE(user.boxes()[0].text.startsWith(QStringLiteral("Set up the Quillon by:")));
+    EXPECT_EQ(user.boxes()[1].text, kDownloaded);
+    EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, fileBytes(kHelloExample.bin), kHelloExample.base));
+}
+
 // Closes the window once the transfer has sent its first bytes.
 void closeDuringTheTransfer(TDownloadForm &form)
 {

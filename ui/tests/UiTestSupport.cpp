@@ -94,9 +94,10 @@ void TBoxRecorder::answer(QMessageBox &box, TAnswer answer) const
     switch (answer) {
     case TAnswer::Yes: clickButton(box, "&Yes"); break;
     case TAnswer::No: clickButton(box, "&No"); break;
-    case TAnswer::Escape: {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&box, &escape);
+    case TAnswer::Escape:
+    case TAnswer::Enter: {
+        QKeyEvent key(QEvent::KeyPress, answer == TAnswer::Escape ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box.focusWidget() ? box.focusWidget() : &box, &key);
         break;
     }
     case TAnswer::CloseFromTitleBar: box.close(); break;

@@ -31,9 +31,9 @@ private:
     ScratchFolder folder_;
 };
 
-// How the user answers a box that offers a choice. LeaveOpen answers nothing: the box stays up
-// until the program closes it.
-enum class TAnswer { Yes, No, Escape, CloseFromTitleBar, LeaveOpen };
+// How the user answers a box that offers a choice. Enter presses the default button. LeaveOpen
+// answers nothing: the box stays up until the program closes it.
+enum class TAnswer { Yes, No, Escape, Enter, CloseFromTitleBar, LeaveOpen };
 
 struct TShownBox {
     QString caption;
