@@ -28,8 +28,7 @@ struct TDownloadOptions {
     // told it (the command line's --config keep).
     bool KeepConfig = false;
     // Reads and checks the file before the set-up question, so that a file that cannot go is
-    // refused before the user goes through the board's power-up steps (the command line). The
-    // window reads it after the question, as its users know it.
+    // refused before the user goes through the board's power-up steps (both front ends set it).
     bool CheckFileFirst = false;
     // A seam for the tests: the port takes no rate above this one (0: any the port takes).
     std::uint32_t PortRefusesAbove = 0;

@@ -74,7 +74,7 @@ public:
     // to refuse the file. The window leaves it as it is.
     virtual void ImageLoaded(T64k &) {}
 
-    // What a front end may show beyond the messages above; the window shows none of it.
+    // What a front end may show beyond the messages above; the window shows only the causes.
     // Nothing has answered the bootstrap's start yet, and it is offered again for up to `left`
     // (TDownloadOptions::Wait); 0 once the chip has answered after all.
     virtual void WaitingForBoard(std::chrono::seconds) {}

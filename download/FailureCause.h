@@ -2,8 +2,8 @@
 // What lies under a download's message: the step it failed in as that step stood (DownloadStep.h)
 // and what went wrong there: the board's answer was not the byte looked for, or did not come;
 // or the port itself failed, with the system's words for it. A download that a stop request
-// ended has no message, only this: the step and how far it got. The window shows none of it; the
-// command line shows it beneath the message. Text() is the one place that words it.
+// ended has no message, only this: the step and how far it got. Both front ends show it beneath
+// the message, the window in its box. Text() is the one place that words it.
 #include "base/Exception.h"
 #include "download/DownloadStep.h"
 

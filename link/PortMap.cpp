@@ -1,5 +1,6 @@
 #include "link/PortMap.h"
 
+#include "link/PortDiagnosis.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
 
@@ -133,11 +134,15 @@ std::vector<TComPortMapping> TPortMap::Listed() const
 std::uint16_t TPortMap::FirstStartPort() const
 {
     constexpr std::uint16_t kFirst = 1;
-    if (For(kFirst)->IsPresent())
+    // The kernel's console is often on COM1: a download there would write into its messages.
+    const auto takes = [](const TComPortMapping &mapped) {
+        return mapped.IsPresent() && !IsSystemConsole(mapped.device);
+    };
+    if (takes(*For(kFirst)))
         return kFirst;
     std::optional<std::uint16_t> firstPresent;
     for (const TComPortMapping &mapped : Listed()) {
-        if (mapped.port == kFirst || !mapped.IsPresent())
+        if (mapped.port == kFirst || !takes(mapped))
             continue;
         if (mapped.info && !mapped.info->vendorId.empty())
             return mapped.port;  // a USB adapter

@@ -50,8 +50,9 @@ public:
     // The ports worth showing, in the order of their numbers: COM1 to kAlwaysListed, then every
     // other port that a [Ports] entry names or the scan found.
     std::vector<TComPortMapping> Listed() const;
-    // The port a first start selects: COM1 when something is there or nothing is anywhere;
-    // otherwise the first USB adapter found, or failing that the first port that is there.
+    // The port a first start selects: COM1 when something is there that is not the system's
+    // console, or nothing is anywhere; otherwise the first USB adapter found, or failing that the
+    // first port that is there (the console's never).
     std::uint16_t FirstStartPort() const;
     // What the scan found about a device named by its node, its stable name or another link to it.
     std::optional<TSerialPortInfo> InfoFor(const std::string &device) const;

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 namespace {
 
@@ -70,6 +73,8 @@ protected:
     {
         QTimer::singleShot(kSecondClickAfter, &button, [&] { button.click(); });
         const auto answer = [&](QDialog &dialog) {
+            if (qobject_cast<QMessageBox *>(&dialog))
+                return;  // one the box recorder left open
             if (!qobject_cast<QFileDialog *>(&dialog)) {
                 ADD_FAILURE() << "a dialog other than the file dialog";
                 dialog.reject();
@@ -116,6 +121,25 @@ bool boardHolds(const BoardSnapshot &board, TMemory memory, const std::vector<st
     return memory == TMemory::ExternalRam ? holds(board.extram, 0x8000) : holds(board.eeprom, 0xB600);
 }
 
+// What the window shows of a download: which controls take a click (Download, Burn, the port
+// list, Stop), the gauges' texts, and the file and the port named in the progress areas.
+struct TRunningWindow {
+    std::vector<bool> enabled;
+    QStringList gauges;
+    QString file, port;
+};
+
+TRunningWindow runningWindow(const TDownloadForm &form)
+{
+    TRunningWindow seen;
+    for (const char *name : {"DLoadBitBtn", "BurnBtn", "cboPort", "StopBtn"})
+        seen.enabled.push_back(form.findChild<QWidget *>(QString::fromLatin1(name))->isEnabled());
+    seen.gauges = {form.monitorGauge().text(), form.programGauge().text()};
+    seen.file = form.findChild<QLabel *>(QStringLiteral("FileLabel"))->text();
+    seen.port = form.findChild<QLabel *>(QStringLiteral("PortLabel"))->toolTip();
+    return seen;
+}
+
 struct TActionCase {
     const char *name;
     const char *button;
@@ -134,10 +158,21 @@ TEST_P(WindowAction, PutsTheProgramIntoTheBoard)
 {
     const TActionCase &c = GetParam();
     TBoxRecorder user(*form);
+    TRunningWindow atTheEnd;
+    user.whileEachBoxShows([&] { atTheEnd = runningWindow(*form); });
     EXPECT_EQ(clickAndChoose(actionButton(*form, c.button), QString::fromUtf8(c.program.s19)), 1);
+    // As the closing message shows, the download still holds the window.
+    EXPECT_EQ(atTheEnd.enabled, (std::vector<bool>{false, false, false, true})) << "Download, Burn, the port list, Stop";
+    EXPECT_EQ(atTheEnd.gauges, (QStringList{QStringLiteral("100%"), QStringLiteral("100%")}));
+    EXPECT_EQ(atTheEnd.file, QFileInfo(QString::fromUtf8(c.program.s19)).fileName());
+    EXPECT_EQ(atTheEnd.port, QStringLiteral("COM 1, %1").arg(QString::fromStdString(board->devicePath())));
+    EXPECT_EQ(runningWindow(*form).enabled, (std::vector<bool>{true, true, true, false})) << "after the end";
 
     ASSERT_EQ(user.boxes().size(), 2u);
     EXPECT_TRUE(user.boxes()[0].text.startsWith(QStringLiteral("Set up the Quillon by:")));
+    EXPECT_EQ(user.boxes()[0].informativeText,
+              QStringLiteral("File: %1\nPort: COM 1, %2").arg(QString::fromUtf8(c.program.s19),
+                                                                QString::fromStdString(board->devicePath())));
     EXPECT_EQ(user.boxes()[1].text, kDownloaded);
     EXPECT_EQ(user.boxes()[1].windowHeight, form->idleHeight());
     const auto image = fileBytes(c.program.bin);
@@ -152,6 +187,33 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TActionCase{"DownloadToBoard", "DLoadBitBtn", kHelloExample, TMemory::ExternalRam, 2},
                     TActionCase{"BurnToBoard", "BurnBtn", kEchoExample, TMemory::Eeprom, 0}),
     [](const testing::TestParamInfo<TActionCase> &info) { return std::string(info.param.name); });
+
+// A whole download by keyboard alone: Alt+D, the file's path typed into the dialog, Enter, and
+// Enter at the set-up question; the board's external RAM ends up holding the program.
+TEST_F(WindowDownload, ByKeyboardAlone)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TBoxRecorder user(*form, TAnswer::Enter);
+    // The dialog's name field completes what is typed; an Enter may first close its list.
+    runAnsweringModalDialogs(
+        [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form->downloadRunning(); }));
+            waitForDownloadEnd(*form);
+        },
+        [&](QDialog &dialog) {
+            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->clear();
+            QTest::keyClicks(name, QString::fromUtf8(kHelloExample.s19));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    ASSERT_EQ(user.boxes().size(), 2u);
+    EXPECT_TRUE(user.boxes()[0].text.startsWith(QStringLiteral("Set up the Quillon by:")));
+    EXPECT_EQ(user.boxes()[1].text, kDownloaded);
+    EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, fileBytes(kHelloExample.bin), kHelloExample.base));
+}
 
 // Closes the window once the transfer has sent its first bytes.
 void closeDuringTheTransfer(TDownloadForm &form)
@@ -185,19 +247,30 @@ struct TCloseCase {
     bool stops;
 };
 
+// How many message boxes are up (the one about to show is not yet).
+int messageBoxesUp()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    return int(std::count_if(windows.begin(), windows.end(),
+                             [](QWidget *w) { return qobject_cast<QMessageBox *>(w) && w->isVisible(); }));
+}
+
 void PrintTo(const TCloseCase &c, std::ostream *os) { *os << c.name; }
 
 class ClosingDuringABurn : public WindowDownload, public testing::WithParamInterface<TCloseCase> {};
 
 // Closing the window while a burn runs asks first, No being the default. Yes ends the burn
 // early, shows nothing more and closes the window once the port is free again; any other
-// answer lets the burn go on to its closing message, the window staying open.
+// answer lets the burn go on to its closing message, the window staying open. A question left
+// open goes when the burn ends, before the closing message shows.
 TEST_P(ClosingDuringABurn, AsksWhetherToStop)
 {
     const TCloseCase &c = GetParam();
     const ScratchFolder folder;
     const std::string s19 = folder.write("eeprom.S19", PatternS1Records(kEepromFirst, kEepromLast));
     TBoxRecorder user(*form, {TAnswer::Yes, c.answer});
+    std::vector<int> boxesAlreadyUp;
+    user.whileEachBoxShows([&] { boxesAlreadyUp.push_back(messageBoxesUp()); });
     closeDuringTheTransfer(*form);
     clickAndChoose(actionButton(*form, "BurnBtn"), QString::fromStdString(s19));
 
@@ -215,14 +288,86 @@ TEST_P(ClosingDuringABurn, AsksWhetherToStop)
     } else {
         ASSERT_EQ(user.boxes().size(), 3u);
         EXPECT_EQ(user.boxes()[2].text, kDownloaded);
+        EXPECT_EQ(boxesAlreadyUp, (std::vector<int>{0, 0, 0})) << "the closing message stacked on the question";
         EXPECT_TRUE(burned);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ClosingDuringABurn,
                          testing::Values(TCloseCase{"Yes", TAnswer::Yes, true}, TCloseCase{"No", TAnswer::No, false},
-                                         TCloseCase{"Escape", TAnswer::Escape, false}),
+                                         TCloseCase{"Escape", TAnswer::Escape, false},
+                                         TCloseCase{"LeftOpen", TAnswer::LeaveOpen, false}),
                          [](const testing::TestParamInfo<TCloseCase> &info) { return std::string(info.param.name); });
+
+enum class TStopBy { Button, Escape };
+
+struct TStopCase {
+    const char *name;
+    TStopBy by;
+};
+
+void PrintTo(const TStopCase &c, std::ostream *os) { *os << c.name; }
+
+class StoppingABurn : public WindowDownload, public testing::WithParamInterface<TStopCase> {};
+
+// Stops the burn once it has burned a few bytes, by the Stop button or by Escape.
+void stopDuringTheTransfer(TDownloadForm &form, TStopBy by)
+{
+    auto *watch = new QTimer(&form);
+    watch->setInterval(kTransferWatchInterval);
+    QObject::connect(watch, &QTimer::timeout, &form, [&form, watch, by] {
+        if (form.programGauge().value() > 0) {
+            watch->stop();
+            if (by == TStopBy::Button) {
+                form.findChild<QPushButton *>(QStringLiteral("StopBtn"))->click();
+            } else {
+                // The window, no dialog, has the keyboard now, as it has for the user who looks at it.
+                form.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+                QTest::keyClick(&form, Qt::Key_Escape);
+            }
+        }
+    });
+    watch->start();
+}
+
+// The burn stops at once and says where under "Download stopped.": the EEPROM holds the pattern
+// up to the last byte it names and not to the end; the window stays, back at its controls, and
+// the port is free.
+TEST_P(StoppingABurn, SaysWhereItStoppedAndTheWindowStays)
+{
+    const ScratchFolder folder;
+    const std::string s19 = folder.write("eeprom.S19", PatternS1Records(kEepromFirst, kEepromLast));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto &stop = *form->findChild<QPushButton *>(QStringLiteral("StopBtn"));
+    EXPECT_FALSE(stop.isEnabled()) << "Stop with no download";
+    TBoxRecorder user(*form);
+    stopDuringTheTransfer(*form, GetParam().by);
+    clickAndChoose(actionButton(*form, "BurnBtn"), QString::fromStdString(s19));
+
+    ASSERT_EQ(user.boxes().size(), 2u);
+    const TShownBox &stopped = user.boxes()[1];
+    EXPECT_EQ(stopped.text, QStringLiteral("Download stopped."));
+    std::smatch last;
+    const std::string cause = stopped.informativeText.toStdString();
+    ASSERT_TRUE(std::regex_search(cause, last, std::regex("the last echoed right at 0x([0-9A-F]{4})"))) << cause;
+    const int address = std::stoi(last[1], nullptr, 16);
+    EXPECT_LT(address, kEepromLast) << "the burn went on to its end";
+    const BoardSnapshot board = this->board->snapshot();
+    for (int a = kEepromFirst; a <= address; ++a)
+        ASSERT_EQ(board.eeprom[a - kEepromFirst], PatternByte(a)) << std::hex << a;
+    EXPECT_FALSE(eepromHoldsThePattern(board));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->clientHeight(), form->idleHeight());
+    EXPECT_FALSE(stop.isEnabled());
+    TCommCode port;
+    EXPECT_NO_THROW(port.Open(this->board->devicePath(), 9600, 8, 0, 0)) << "the port was left open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoppingABurn,
+                         testing::Values(TStopCase{"StopButton", TStopBy::Button}, TStopCase{"Escape", TStopBy::Escape}),
+                         [](const testing::TestParamInfo<TStopCase> &info) { return std::string(info.param.name); });
 
 // A board whose CONFIG cannot be programmed fails only at the final check, during the transfer.
 class WindowDownloadToStuckConfig : public WindowDownload {
@@ -331,16 +476,16 @@ TEST_F(WindowPlainDownload, BurnsThePlainWayWhenTheSettingsSaySo)
 }
 
 // An image that cannot land as meant (the RAM example burned: it lies outside the EEPROM) gets
-// one more question, which names the problem and offers No first. No ends the command with the
-// port untouched; Yes sends it.
+// one more question before the set-up question, which names the problem and offers No first.
+// No ends the command with the port untouched; Yes goes on to the set-up question and sends it.
 TEST_F(WindowDownload, ImageWithProblemsAsksFirstAndNoSendsNothing)
 {
     auto &burn = actionButton(*form, "BurnBtn");
     {
-        TBoxRecorder user(*form, {TAnswer::Yes, TAnswer::No});
+        TBoxRecorder user(*form, {TAnswer::No});
         clickAndChoose(burn, QString::fromUtf8(kHelloExample.s19));
-        ASSERT_EQ(user.boxes().size(), 2u) << "a message after the user declined";
-        const TShownBox &question = user.boxes()[1];
+        ASSERT_EQ(user.boxes().size(), 1u) << "a box after the user declined";
+        const TShownBox &question = user.boxes()[0];
         const std::size_t program = fileBytes(kHelloExample.bin).size();
         const QString outside = QString::asprintf("0x%04X-0x%04X (%zu bytes): outside the EEPROM", kHelloExample.base,
                                                   unsigned(kHelloExample.base + program - 1), program);
@@ -356,20 +501,23 @@ TEST_F(WindowDownload, ImageWithProblemsAsksFirstAndNoSendsNothing)
     TBoxRecorder user(*form, {TAnswer::Yes, TAnswer::Yes});
     clickAndChoose(burn, QString());
     ASSERT_EQ(user.boxes().size(), 3u);
+    EXPECT_TRUE(user.boxes()[0].text.endsWith(QStringLiteral("Send it anyway?")));
+    EXPECT_TRUE(user.boxes()[1].text.startsWith(QStringLiteral("Set up the Quillon by:")));
     EXPECT_EQ(user.boxes()[2].text, kDownloaded);
     EXPECT_TRUE(boardHolds(board->snapshot(), TMemory::ExternalRam, fileBytes(kHelloExample.bin), kHelloExample.base));
 }
 
 // A damaged data record is a problem of the file as a landing problem is: named with its line
-// and the reader's reason in the same question, No first, the board untouched.
+// and the reader's reason in the same question, before the set-up question, No first, the board
+// untouched.
 TEST_F(WindowDownload, DamagedRecordAsksFirstAndNoSendsNothing)
 {
     const ScratchFolder folder;
     const std::string s19 = folder.write("damaged.S19", PatternS1Records(0x8000, 0x8003) + "S1058004CCDD00\n");
-    TBoxRecorder user(*form, {TAnswer::Yes, TAnswer::No});
+    TBoxRecorder user(*form, {TAnswer::No});
     clickAndChoose(actionButton(*form, "DLoadBitBtn"), QString::fromStdString(s19));
-    ASSERT_EQ(user.boxes().size(), 2u) << "a message after the user declined";
-    const TShownBox &question = user.boxes()[1];
+    ASSERT_EQ(user.boxes().size(), 1u) << "a box after the user declined";
+    const TShownBox &question = user.boxes()[0];
     EXPECT_TRUE(question.text.startsWith(QStringLiteral("The file has problems:"))) << question.text.toStdString();
     EXPECT_TRUE(question.text.contains(QStringLiteral("\n- line 2: Line ignored. Invalid checksum.")))
         << question.text.toStdString();
@@ -481,5 +629,72 @@ INSTANTIATE_TEST_SUITE_P(Answers, SetupQuestion,
                                          AnswerCase{"Escape", TAnswer::Escape, "Prepare the Quillon and try again"},
                                          AnswerCase{"CloseFromTitleBar", TAnswer::CloseFromTitleBar, "Cannot Open Port"}),
                          [](const testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+
+enum class TFailureSetUp { BoardSilent, PortDeviceMissing, NoPortSelected, FileGone, FileWithoutS1Lines };
+
+struct TFailureBoxCase {
+    const char *name;
+    TFailureSetUp setUp;
+    const char *text;         // the box's text, as the message has always read
+    const char *informative;  // a regular expression for the lines under it
+};
+
+void PrintTo(const TFailureBoxCase &c, std::ostream *os) { *os << c.name; }
+
+class FailureBox : public WindowDownload, public testing::WithParamInterface<TFailureBoxCase> {
+protected:
+    BoardOptions boardOptions() const override
+    {
+        BoardOptions options = WindowDownload::boardOptions();
+        options.faults.silent = GetParam().setUp == TFailureSetUp::BoardSilent;
+        return options;
+    }
+};
+
+const char *const kMissingDevice = "/dev/quillon-test-no-such-port";
+
+// Each failure's box keeps its message as its text and says why under it, as the command line
+// does under the same message; a file that cannot go is told before the set-up question.
+TEST_P(FailureBox, SaysWhyUnderTheMessage)
+{
+    const TFailureBoxCase &c = GetParam();
+    const ScratchFolder folder;
+    std::string file = kHelloExample.s19;
+    switch (c.setUp) {
+    case TFailureSetUp::PortDeviceMissing:
+        settings.write(std::string("[Ports]\nCOM1=") + kMissingDevice + "\n[Settings]\nPort=1\n");
+        break;
+    case TFailureSetUp::NoPortSelected:
+        form->findChild<QComboBox *>(QStringLiteral("cboPort"))->setCurrentIndex(-1);
+        break;
+    case TFailureSetUp::FileGone: file = folder.file("gone.s19"); break;
+    case TFailureSetUp::FileWithoutS1Lines: file = folder.write("empty.s19", "S00600004844521B\nS9030000FC\n"); break;
+    case TFailureSetUp::BoardSilent: break;
+    }
+    const bool fileFails = c.setUp == TFailureSetUp::FileGone || c.setUp == TFailureSetUp::FileWithoutS1Lines;
+    TBoxRecorder user(*form);
+    form->FileDropped(false, QString::fromStdString(file));
+    waitForDownloadEnd(*form);
+
+    ASSERT_EQ(user.boxes().size(), fileFails ? 1u : 2u) << "the set-up question comes only for a file that can go";
+    const TShownBox &box = user.boxes().back();
+    EXPECT_EQ(box.text, QString::fromUtf8(c.text).replace(QStringLiteral("%f"), QString::fromStdString(file)));
+    EXPECT_TRUE(std::regex_search(box.informativeText.toStdString(), std::regex(c.informative)))
+        << box.informativeText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureBox,
+    testing::Values(
+        TFailureBoxCase{"BoardSilent", TFailureSetUp::BoardSilent,
+                        "No communication recieved from Quillon\nWrong port or board mode?",
+                        "^bootstrap upload at monitor byte #0x0B, echo of #0x00 awaited: sent 8E, nothing within 200 ms$"},
+        TFailureBoxCase{"PortDeviceMissing", TFailureSetUp::PortDeviceMissing, "Cannot Open Port",
+                        "\nCOM1  /dev/quillon-test-no-such-port  \\(\\[Ports\\] entry\\)\n +missing: no such device"},
+        TFailureBoxCase{"NoPortSelected", TFailureSetUp::NoPortSelected, "Cannot Open Port",
+                        "^No COM port is selected: choose one in the port list\\.$"},
+        TFailureBoxCase{"FileGone", TFailureSetUp::FileGone, "Cannot Open File: %f", "^No such file or directory$"},
+        TFailureBoxCase{"FileWithoutS1Lines", TFailureSetUp::FileWithoutS1Lines, "File has no S1 lines!", "^$"}),
+    [](const testing::TestParamInfo<TFailureBoxCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

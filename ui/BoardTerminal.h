@@ -2,7 +2,8 @@
 // The window "What the board sends": what the board sends on the main window's COM port at
 // 9600 baud, as quillon-cli's terminal shows it (text as it is, other bytes as <XX>), and a line
 // to send it. While the window is open it holds the port (TTerminalLine), which each download
-// borrows; closed, it lets the port go.
+// borrows, a marker line telling when the port went and when it came back; closed, it lets the
+// port go. Its text is in a fixed-pitch font on every system.
 #include "ui/TerminalLine.h"
 
 #include <QWidget>
@@ -32,10 +33,12 @@ protected:
 
 private:
     void showReceived(const QString &text);
+    void showMarker(const QString &marker);
     void showState(TTerminalLine::TState state, const QString &text);
     void sendLine();
 
     std::unique_ptr<Ui::TBoardTerminal> ui;
     TTerminalLine &line_;
     bool portOpen_ = false;
+    bool lent_ = false;  // a download has the port
 };

@@ -2,6 +2,7 @@
 
 #include "base/RangeCheck.h"
 #include "image/Mem64k.h"
+#include "link/PortDiagnosis.h"
 #include "link/PortMap.h"
 #include "settings/DownloadSettings.h"
 #include "settings/IniFile.h"
@@ -19,8 +20,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QValidator>
 
 #include <algorithm>
@@ -69,7 +72,7 @@ TDownloadForm::TDownloadForm(QWidget *parent)
     designedClientSize = size();
     setFixedSize(size());
     ui->ConfigValEdit->setValidator(new TUpperCaseInput(ui->ConfigValEdit));
-    ui->OpenDialog->setNameFilter(S19FileFilter());
+    ui->OpenDialog->setNameFilters(S19FileFilters());
     connectHandlers();
     setUpTerminal();
     // The designed "0C" already stands in the edit: take ConfigReg from it, so the two agree
@@ -110,12 +113,36 @@ void TDownloadForm::connectHandlers()
     // The list drops down in a window of its own; it is about to show when that window is.
     ui->cboPort->view()->window()->installEventFilter(this);
     ui->ConfigValEdit->installEventFilter(this);
+    connect(ui->StopBtn, &QPushButton::clicked, this, reportingExceptions([this] { StopButtonClick(); }));
+    stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stopKey_->setEnabled(false);
+    connect(stopKey_, &QShortcut::activated, this, reportingExceptions([this] { StopButtonClick(); }));
+    // F1 for the About box, whose button keeps out of the Tab order.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            reportingExceptions([this] { HelpSpButClick(); }));
 }
+
+namespace {
+
+// Alt with a letter is an access key; where no button takes it, Qt would type the letter into the
+// focused entry, and the next download would program it. Ctrl+Alt is AltGr on Windows, which
+// types characters of its own.
+bool isAccessKeyPress(const QEvent &event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const Qt::KeyboardModifiers modifiers = static_cast<const QKeyEvent &>(event).modifiers();
+    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier);
+}
+
+}  // namespace
 
 bool TDownloadForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show && watched == ui->cboPort->view()->window())
         reportingExceptions([this] { cboPortDropDown(); })();
+    if (watched == ui->ConfigValEdit && isAccessKeyPress(*event))
+        return true;
     // A file's path dropped into the CONFIG entry would be taken as typed hex digits.
     if (event->type() == QEvent::DragEnter && watched == ui->ConfigValEdit &&
         static_cast<QDragEnterEvent *>(event)->mimeData()->hasUrls()) {
@@ -179,7 +206,12 @@ void TDownloadForm::cboPortDropDown()
     listPorts(ports, portNumber());
     for (int item = 0; item < ui->cboPort->count(); ++item) {
         const auto mapping = ports.For(static_cast<std::uint16_t>(ui->cboPort->itemData(item).toInt()));
-        ui->cboPort->setItemData(item, mapping ? QString::fromStdString(mapping->Summary()) : QString(), Qt::ToolTipRole);
+        // As `quillon-cli ports` says it: a download there would write into the kernel's messages.
+        const std::string console = mapping && IsSystemConsole(mapping->device)
+                                        ? " (used by the system console: the kernel writes its messages there)"
+                                        : "";
+        ui->cboPort->setItemData(item, mapping ? QString::fromStdString(mapping->Summary() + console) : QString(),
+                                 Qt::ToolTipRole);
     }
 }
 

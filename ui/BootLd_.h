@@ -5,6 +5,8 @@
 // its height. An S19 file dropped on either action button runs that command with the file.
 // Its context menu and Ctrl+T open the board's terminal, a window of its own, which a
 // successful download also offers.
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 class QAction;
 class QFileDialog;
 class QProgressBar;
+class QShortcut;
 class T64k;
 class TBoardTerminal;
 class TDownloadRun;
@@ -64,6 +67,14 @@ public:
     // A file dropped on an action button: that command with that file, no dialog shown.
     void FileDropped(bool burn, const QString &path);
     bool downloadRunning() const { return download_ != nullptr; }
+    // The Stop button and Escape while a download runs: it stops at the next byte boundary, and
+    // "Download stopped." says where; the window stays.
+    void StopButtonClick();
+    // The download has come to its outcome: "Stop it and quit?", if it is up, has nothing left
+    // to stop and goes, as answered No.
+    void withdrawQuitQuestion();
+    // The download begins to send: the progress areas name its file and its port.
+    void showDownloadTarget(const QString &file, const QString &port);
     // For a close that must not ask (a termination signal): a download that runs stops at the
     // next byte boundary, and the window closes once it has ended.
     void stopDownloadForClosing();
@@ -100,7 +111,9 @@ private:
     void setUpTerminal();
     void startDownload(bool burn, std::optional<std::string> file);
     void listPorts(const TPortMap &ports, int selected);
-    void endDownload(TDownloadOutcome outcome, const std::optional<std::string> &escaped);
+    void endDownload(TDownloadOutcome outcome, const std::optional<std::string> &escaped,
+                     const std::string &stoppedAt);
+    void showRunning(bool running);
     bool mayCloseNow();
 
     std::unique_ptr<Ui::TDownloadForm> ui;
@@ -112,9 +125,11 @@ private:
     std::unique_ptr<TTerminalLine> terminalLine_;
     std::unique_ptr<TBoardTerminal> terminal_;
     QAction *showTerminal_ = nullptr;
+    QShortcut *stopKey_ = nullptr;  // Escape, while a download runs
     TTerminalOffer *offer_ = nullptr;
     std::unique_ptr<TDownloadRun> download_;  // while a download command runs
     bool closeWhenDownloadEnds_ = false;       // a stop for closing was asked
+    QPointer<QMessageBox> quitQuestion_;       // "Stop it and quit?" while it is up
     QSize designedClientSize;      // as laid out, before FormCreate shortens the window
     bool centreWhenFramed = false;  // centred before the window manager had put its frame round it
 };

@@ -8,8 +8,14 @@
 #include "ui/DownloadRun.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TerminalOffer.h"
+#include "ui_BootLd_.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
 
 void TDownloadForm::DownloadButtonClick()
 {
@@ -45,12 +51,54 @@ void TDownloadForm::startDownload(bool burn, std::optional<std::string> file)
     const bool fastLane = TDownloadSettings::Load(*IniFile).FastLane;
     download_ = std::make_unique<TDownloadRun>(
         *this, *terminalLine_, *Mem, burn, fastLane, std::move(file),
-        [this](TDownloadOutcome outcome, const std::optional<std::string> &escaped) { endDownload(outcome, escaped); });
+        [this](TDownloadOutcome outcome, const std::optional<std::string> &escaped, const std::string &stoppedAt) {
+            endDownload(outcome, escaped, stoppedAt);
+        });
+    showRunning(true);
 }
 
-void TDownloadForm::endDownload(TDownloadOutcome outcome, const std::optional<std::string> &escaped)
+// While a download runs, the buttons that would start another and the port list, whose port the
+// download holds, do nothing: they are shown so.
+void TDownloadForm::showRunning(bool running)
+{
+    ui->StopBtn->setEnabled(running);
+    stopKey_->setEnabled(running);
+    ui->DLoadBitBtn->setEnabled(!running);
+    ui->BurnBtn->setEnabled(!running);
+    ui->cboPort->setEnabled(!running);
+    if (running) {
+        // What the last download left in the progress areas is not this one's.
+        ui->MonitorGauge->setValue(ui->MonitorGauge->minimum());
+        ui->ProgramGauge->setValue(ui->ProgramGauge->minimum());
+        showDownloadTarget({}, {});
+    }
+}
+
+void TDownloadForm::showDownloadTarget(const QString &file, const QString &port)
+{
+    const auto show = [](QLabel &label, const QString &text, const QString &whole) {
+        label.setText(label.fontMetrics().elidedText(text, Qt::ElideMiddle, label.width()));
+        label.setToolTip(whole);
+    };
+    show(*ui->PortLabel, port, port);
+    show(*ui->FileLabel, QFileInfo(file).fileName(), QDir::toNativeSeparators(file));
+}
+
+void TDownloadForm::StopButtonClick()
+{
+    if (download_)
+        download_->Stop();
+}
+
+void TDownloadForm::endDownload(TDownloadOutcome outcome, const std::optional<std::string> &escaped,
+                                const std::string &stoppedAt)
 {
     download_.reset();
+    showRunning(false);
+    withdrawQuitQuestion();
+    // The user's stop: where it stopped is what the board holds now.
+    if (outcome == TDownloadOutcome::Interrupted && !closeWhenDownloadEnds_)
+        showPlainMessage(QStringLiteral("Download stopped."), QString::fromStdString(stoppedAt));
     // An exception that escaped the command goes to the error box, as from any handler; not
     // while the window is on its way out.
     if (escaped && !closeWhenDownloadEnds_)
@@ -62,6 +110,12 @@ void TDownloadForm::endDownload(TDownloadOutcome outcome, const std::optional<st
     emit downloadEnded();
     if (closeWhenDownloadEnds_)
         close();
+}
+
+void TDownloadForm::withdrawQuitQuestion()
+{
+    if (quitQuestion_)
+        quitQuestion_->reject();
 }
 
 void TDownloadForm::stopDownloadForClosing()
@@ -92,7 +146,7 @@ bool TDownloadForm::mayCloseNow()
 {
     if (!download_)
         return true;
-    if (!closeWhenDownloadEnds_ && !askToStopDownload(this) && !closeWhenDownloadEnds_)
+    if (!closeWhenDownloadEnds_ && !askToStopDownload(this, quitQuestion_) && !closeWhenDownloadEnds_)
         return false;
     stopDownloadForClosing();
     return !download_;

@@ -44,7 +44,7 @@ TProblemsQuestionBox::TProblemsQuestionBox(const QString &text, QWidget *parent)
     yes_ = addYesAndCautiousNo(*this);
 }
 
-bool askToStopDownload(QWidget *parent)
+bool askToStopDownload(QWidget *parent, QPointer<QMessageBox> &open)
 {
     QMessageBox box(QMessageBox::Question, applicationTitle(),
                     QStringLiteral("A download to the board is still running.\n\n"
@@ -52,6 +52,7 @@ bool askToStopDownload(QWidget *parent)
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton *yes = addYesAndCautiousNo(box);
+    open = &box;
     runMessageBox(box);
     return box.clickedButton() == yes;
 }

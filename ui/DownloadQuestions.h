@@ -4,6 +4,7 @@
 // stop a download that is running when the user closes the window. Each runs through
 // runMessageBox, so tests answer it.
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 // The bootstrap-mode question. Escape answers No, as the No button does, but closing the box
@@ -34,5 +35,6 @@ private:
 };
 
 // Asked when the window is closed while a download runs; true for Yes. No, the default and
-// the escape, lets the download go on: a stray Enter must not cut a burn short.
-bool askToStopDownload(QWidget *parent);
+// the escape, lets the download go on: a stray Enter must not cut a burn short. `open` points
+// at the box while it is up, so that a download that ends first can withdraw it (as No).
+bool askToStopDownload(QWidget *parent, QPointer<QMessageBox> &open);

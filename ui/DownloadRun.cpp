@@ -11,6 +11,8 @@ TDownloadRun::TDownloadRun(TDownloadForm &form, TTerminalLine &terminal, T64k &m
     options.Burn = burn;
     options.FastLane = fastLane;
     options.Stop = &stop_;
+    // A file that cannot go is told before the user goes through the board's power-up steps.
+    options.CheckFileFirst = true;
     thread_ = std::thread([this, &form, &terminal, &mem, options, ended = std::move(ended)] {
         TDownloadOutcome outcome = TDownloadOutcome::Failed;
         std::optional<std::string> escaped;
@@ -20,8 +22,11 @@ TDownloadRun::TDownloadRun(TDownloadForm &form, TTerminalLine &terminal, T64k &m
             escaped = error.what();
         }
         terminal.TakeBack();  // the port was closed on every way out of the download
+        const auto cause = view_.Cause();
+        const std::string stoppedAt = cause && cause->Stopped() ? cause->Text() : std::string();
         // Queued behind every call of the download; dropped when the window has gone first.
-        QMetaObject::invokeMethod(&form, [ended, outcome, escaped] { ended(outcome, escaped); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &form, [ended, outcome, escaped, stoppedAt] { ended(outcome, escaped, stoppedAt); }, Qt::QueuedConnection);
     });
 }
 

@@ -21,9 +21,10 @@ class TTerminalLine;
 
 class TDownloadRun {
 public:
-    // How the download ended, and the message of an exception that escaped it, if one did (the
-    // outcome is Failed then).
-    using TEnded = std::function<void(TDownloadOutcome outcome, const std::optional<std::string> &escaped)>;
+    // How the download ended, the message of an exception that escaped it, if one did (the
+    // outcome is Failed then), and for a stopped one where it stopped (TFailureCause::Text).
+    using TEnded = std::function<void(TDownloadOutcome outcome, const std::optional<std::string> &escaped,
+                                      const std::string &stoppedAt)>;
 
     // Starts the download into `mem` at once, of `file` when one is given, else of the file
     // the user chooses in the dialog, by the fast lane when `fastLane` (the settings file's

@@ -1,6 +1,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -13,13 +14,14 @@ public:
 TModalRunner modalRunner;
 TMessageBoxRunner *currentRunner = &modalRunner;
 
-void showTitledMessage(QMessageBox::Icon icon, const QString &text)
+void showTitledMessage(QMessageBox::Icon icon, const QString &text, const QString &informative = {})
 {
     // Qt breaks lines at line feeds only; our messages break them with carriage returns.
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(icon, applicationTitle(), shown, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    setPlainInformativeText(box, informative);
     runMessageBox(box);
 }
 
@@ -44,9 +46,18 @@ QString applicationTitle()
     return QCoreApplication::applicationName();
 }
 
-void showPlainMessage(const QString &text)
+void setPlainInformativeText(QMessageBox &box, const QString &informative)
 {
-    showTitledMessage(QMessageBox::NoIcon, text);
+    box.setInformativeText(informative);
+    // The box guesses the format of its informative text, and a byte shown as <XX> or a path
+    // with an angle bracket would pass for markup: its label is told.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
+void showPlainMessage(const QString &text, const QString &informative)
+{
+    showTitledMessage(QMessageBox::NoIcon, text, informative);
 }
 
 void showErrorMessage(const QString &text)

@@ -21,7 +21,10 @@ int runMessageBox(QMessageBox &box);
 QString applicationTitle();
 
 // A box centred on the screen with the application title as caption, the text as given
-// (carriage returns break lines), a single OK button and no icon.
-void showPlainMessage(const QString &text);
+// (carriage returns break lines), a single OK button and no icon; `informative`, when given,
+// stands under the text as plain text, the lines that say why.
+void showPlainMessage(const QString &text, const QString &informative = {});
+// Sets the lines under a box's text, shown as plain text.
+void setPlainInformativeText(QMessageBox &box, const QString &informative);
 // The same with the error icon: the last-resort display of an exception's message.
 void showErrorMessage(const QString &text);

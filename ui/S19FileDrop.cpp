@@ -6,21 +6,27 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
-const QString kS19Pattern = QStringLiteral("*.[sS]19");
+// Windows wildcards know only * and ?, and match without regard to case; the two spellings
+// cover the other systems, where a pattern with brackets would leave Windows listing no file.
+const QStringList kS19Patterns{QStringLiteral("*.S19"), QStringLiteral("*.s19")};
 
 bool isS19Name(const QString &path)
 {
-    static const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(kS19Pattern));
-    return pattern.match(QFileInfo(path).fileName()).hasMatch();
+    const QString name = QFileInfo(path).fileName();
+    return std::any_of(kS19Patterns.begin(), kS19Patterns.end(), [&](const QString &pattern) {
+        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+    });
 }
 
 }  // namespace
 
-QString S19FileFilter()
+QStringList S19FileFilters()
 {
-    return QStringLiteral("S19 file (%1)").arg(kS19Pattern);
+    return {QStringLiteral("S19 file (%1)").arg(kS19Patterns.join(QLatin1Char(' '))), QStringLiteral("All files (*)")};
 }
 
 TS19FileDrop::TS19FileDrop(QWidget &target, std::function<bool()> mayDrop)

@@ -1,11 +1,12 @@
 #pragma once
 // An S19 file dropped on a widget (the window's action buttons). A drag is taken only when it
-// carries exactly one local file whose name the file dialog would list (S19FileFilter), that
+// carries exactly one local file whose name the file dialog's S19 filter lists, that
 // file is there, it can be had as a copy (so a file manager never moves or deletes the file)
 // and `mayDrop` says yes (no download runs); anything else is refused as it enters, so the
 // pointer shows that it cannot be dropped there. A file taken goes to `dropped`.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -14,9 +15,10 @@ class QDropEvent;
 class QMimeData;
 class QWidget;
 
-// The file dialog's filter: "S19 file" and the pattern, any letter case (DOS and Windows tools
-// write .S19 as often as Unix ones write .s19).
-QString S19FileFilter();
+// The file dialog's filters: "S19 file" with its name in either letter case (DOS and Windows
+// tools write .S19 as often as Unix ones write .s19), then "All files" for a name that does not
+// end so.
+QStringList S19FileFilters();
 
 class TS19FileDrop final : public QObject {
     Q_OBJECT

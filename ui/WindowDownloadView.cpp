@@ -1,11 +1,14 @@
 #include "ui/WindowDownloadView.h"
 
 #include "download/ConfigText.h"
+#include "download/PhasePort.h"
+#include "download/PortReport.h"
 #include "ui/BootLd_.h"
 #include "ui/DownloadQuestions.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TerminalLine.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QProgressBar>
 
@@ -55,7 +58,7 @@ std::optional<std::string> TWindowDownloadView::ChooseFile()
     using TChoice = std::optional<std::string>;
     if (file_)
         return file_;
-    return calls_.Ask<TChoice>(
+    const TChoice choice = calls_.Ask<TChoice>(
         [this]() -> TChoice {
             QFileDialog &dialog = form_.openDialog();
             if (!answered(dialog, [&] { return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty(); }))
@@ -65,15 +68,21 @@ std::optional<std::string> TWindowDownloadView::ChooseFile()
             return chosen.toStdString();
         },
         std::nullopt);
+    file_ = choice;
+    return choice;
 }
 
 bool TWindowDownloadView::ConfirmReady(const std::string &setupText)
 {
+    const QString where = QStringLiteral("File: %1\nPort: %2")
+                              .arg(QDir::toNativeSeparators(QString::fromStdString(file_.value_or(std::string()))),
+                                   QString::fromStdString(selectedPortText()));
     return calls_.Ask<bool>(
-        [this, setupText] {
+        [this, setupText, where] {
             QString text = QString::fromStdString(setupText);
             text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
             TSetupQuestionBox box(text, &form_);
+            setPlainInformativeText(box, where);
             return answered(box, [&] {
                 runMessageBox(box);
                 return !box.answeredNo();
@@ -120,29 +129,63 @@ bool TWindowDownloadView::ProgramConfigDespite(std::uint8_t config, const std::v
 
 void TWindowDownloadView::ShowMessage(const std::string &text)
 {
+    const QString details = detailsUnder(text);
     // The download goes on (and ends) only once the user has closed the message.
     calls_.Ask<bool>(
-        [this, text] {
+        [this, text, details] {
+            form_.withdrawQuitQuestion();  // the outcome shows alone, not stacked on the question
             if (!stopped_)
-                showPlainMessage(QString::fromStdString(text));
+                showPlainMessage(QString::fromStdString(text), details);
             return true;
         },
         true);
 }
 
+QString TWindowDownloadView::detailsUnder(const std::string &message)
+{
+    if (!fileReason_.empty())
+        return QString::fromStdString(fileReason_);
+    const TPortChoice port = SelectedPort();
+    // The command line's remedy names its option; here the port list is where to choose.
+    if (message == kCannotOpenPort && port == TPortChoice(std::uint16_t(0)))
+        return QStringLiteral("No COM port is selected: choose one in the port list.");
+    return QString::fromStdString(FailureDetails(message, cause_ ? cause_->Text() : std::string(), port, ports_))
+        .trimmed();
+}
+
+std::string TWindowDownloadView::selectedPortText()
+{
+    const TPortChoice chosen = SelectedPort();
+    const auto *number = std::get_if<std::uint16_t>(&chosen);
+    const std::uint16_t port = number ? *number : 0;
+    if (port == 0)
+        return "none selected";
+    const auto mapping = ports_.Map().For(port);
+    return "COM " + std::to_string(port) + (mapping ? ", " + mapping->device : std::string());
+}
+
 void TWindowDownloadView::AboutToSend(const T64k &)
 {
+    const QString where = QString::fromStdString(selectedPortText());
+    const QString file = QString::fromStdString(file_.value_or(std::string()));
+    calls_.Report([this, file, where] { form_.showDownloadTarget(file, where); });
     terminal_.LetGo();
 }
 
 void TWindowDownloadView::FailedBecause(const TFailureCause &cause)
 {
-    // The window shows no cause. Where a stopped download stopped goes to the standard error,
-    // for whoever started the program from a terminal.
+    cause_ = cause;
+    // A download stopped for closing shows nothing more: where it stopped goes to the standard
+    // error, for whoever started the program from a terminal.
     calls_.Report([this, cause] {
         if (stopped_)
             std::fprintf(stderr, "Download stopped: %s\n", cause.Text().c_str());
     });
+}
+
+void TWindowDownloadView::FileFailedBecause(const std::string &reason)
+{
+    fileReason_ = reason;
 }
 
 void TWindowDownloadView::Stop()

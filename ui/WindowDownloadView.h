@@ -6,10 +6,14 @@
 // terminal lets it go.
 // Once stopped, a question still open is closed, every later question is answered so that the
 // download goes no further, and no message shows any more.
+// A failure's message box says why under its message, in the lines the command line prints
+// there; the set-up question names the file and the port.
 #include "download/DownloadView.h"
+#include "link/CommandPortMap.h"
 #include "ui/GuiCalls.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
@@ -49,11 +53,19 @@ public:
     void ShowMessage(const std::string &text) override;
     void AboutToSend(const T64k &mem) override;
     void FailedBecause(const TFailureCause &cause) override;
+    void FileFailedBecause(const std::string &reason) override;
 
     // The window's thread.
     void Stop();
+    // The download's thread: why it failed or where it stopped, once it has.
+    const std::optional<TFailureCause> &Cause() const { return cause_; }
 
 private:
+    // The download's thread: what the outcome's box shows under `message`.
+    QString detailsUnder(const std::string &message);
+    // "COM 3, /dev/ttyUSB0": the selected port as the list names it, with its device.
+    std::string selectedPortText();
+
     // The window's thread: runs the question in `dialog`; false once stopped, whatever the
     // user chose.
     bool answered(QDialog &dialog, const std::function<bool()> &ask);
@@ -61,7 +73,11 @@ private:
     TDownloadForm &form_;
     TGuiCalls &calls_;
     TTerminalLine &terminal_;
-    std::optional<std::string> file_;
+    std::optional<std::string> file_;  // the file given, then the one chosen
+    // The download's thread: the ports as this command found them, and why it failed.
+    TCommandPortMap ports_;
+    std::optional<TFailureCause> cause_;
+    std::string fileReason_;
     TBarGauge monitor_;
     TBarGauge program_;
     // What the controls held at the start: the answers once the window no longer answers.

@@ -17,5 +17,8 @@ int main(int argc, char *argv[])
     TQuillonApplication::setApplicationName(QStringLiteral("Quillon Downloader"));
     TAboutBox startupAboutBox;  // made and kept hidden for the whole run
     mainWindow.show();
+    // An X server without a window manager gives a new window no keyboard focus of its own; the
+    // Download button is to have it at start.
+    mainWindow.activateWindow();
     return TQuillonApplication::exec();
 }

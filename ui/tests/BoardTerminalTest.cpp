@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -151,10 +152,13 @@ TEST_F(BoardTerminalTest, FollowsThePortListAndTriesAgainWhereAPortWillNotOpenOr
 
 // A download (here of a dropped file, to a board that does not answer) takes the port once the
 // set-up question is answered, before it sends: the terminal says so and holds nothing then,
-// and takes the port back once the download has ended.
+// and takes the port back once the download has ended. Marker lines of their own tell when the
+// port went and came back, a line the board left unfinished before them ended first.
 TEST_F(BoardTerminalTest, LendsThePortToADownloadAndTakesItBack)
 {
     ASSERT_TRUE(statusBecomes(openOn(1, line.path())));
+    line.master().send(bytes("Hello from the Quillon b"));
+    ASSERT_TRUE(shows(QStringLiteral("Hello from the Quillon b")));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.write("ram.s19", "S1058000AABB15\nS9030000FC\n")))});
     TBoxRecorder user(*window);
@@ -176,6 +180,15 @@ TEST_F(BoardTerminalTest, LendsThePortToADownloadAndTakesItBack)
     EXPECT_TRUE(statusBecomes(openOn(1, line.path())));
     line.master().send(bytes("back\n"));
     EXPECT_TRUE(shows(QStringLiteral("back\n")));
+    EXPECT_EQ(terminal->shownText(), QStringLiteral("Hello from the Quillon b\n--- the port went to a download ---\n"
+                                                    "--- the port is back ---\nback\n"));
+}
+
+TEST_F(BoardTerminalTest, ShowsItsTextInAFixedPitchFont)
+{
+    const auto *output = terminal->findChild<QWidget *>(QStringLiteral("Output"));
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(QFontInfo(output->font()).fixedPitch()) << QFontInfo(output->font()).family().toStdString();
 }
 
 }  // namespace

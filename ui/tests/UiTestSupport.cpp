@@ -76,7 +76,7 @@ TBoxRecorder::~TBoxRecorder()
 
 int TBoxRecorder::run(QMessageBox &box)
 {
-    boxes_.push_back({box.windowTitle(), box.text(), box.icon(), QApplication::clipboard()->text(),
+    boxes_.push_back({box.windowTitle(), box.text(), box.informativeText(), box.icon(), QApplication::clipboard()->text(),
                       window_ ? window_->clientHeight() : -1,
                       box.defaultButton() ? box.defaultButton()->text() : QString()});
     if (events_)
@@ -94,12 +94,28 @@ void TBoxRecorder::answer(QMessageBox &box, TAnswer answer) const
     switch (answer) {
     case TAnswer::Yes: clickButton(box, "&Yes"); break;
     case TAnswer::No: clickButton(box, "&No"); break;
-    case TAnswer::Escape: {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&box, &escape);
+    case TAnswer::Escape:
+    case TAnswer::Enter: {
+        QKeyEvent key(QEvent::KeyPress, answer == TAnswer::Escape ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box.focusWidget() ? box.focusWidget() : &box, &key);
         break;
     }
     case TAnswer::CloseFromTitleBar: box.close(); break;
+    case TAnswer::LeaveOpen: {
+        QEventLoop loop;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+            if (!box.isVisible())
+                loop.quit();
+        });
+        watch.start(kDialogPollInterval);
+        QTimer::singleShot(kLongestDownload, &loop, [&] {
+            ADD_FAILURE() << "the box left open was never closed";
+            loop.quit();
+        });
+        loop.exec();
+        break;
+    }
     }
     box.hide();
 }

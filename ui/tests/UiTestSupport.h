@@ -31,12 +31,14 @@ private:
     ScratchFolder folder_;
 };
 
-// How the user answers the set-up question, the one box that offers a choice.
-enum class TAnswer { Yes, No, Escape, CloseFromTitleBar };
+// How the user answers a box that offers a choice. Enter presses the default button. LeaveOpen
+// answers nothing: the box stays up until the program closes it.
+enum class TAnswer { Yes, No, Escape, Enter, CloseFromTitleBar, LeaveOpen };
 
 struct TShownBox {
     QString caption;
     QString text;
+    QString informativeText;  // the lines under the text
     QMessageBox::Icon icon;
     QString clipboardWhileShown;  // what the clipboard held while the box was up
     int windowHeight;             // the watched window's client height then; -1 when none is watched

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -24,7 +25,8 @@ namespace {
 const std::string kRamS19 = "S1058000AABB15\nS9030000FC\n";
 const QString kSetUp = QStringLiteral("Set up the Quillon by:");
 const QString kDownloadEnd = QStringLiteral("Cannot Open Port");  // no port is selected
-const QString kBurnEnd = QStringLiteral("Send it anyway?");       // answered No
+// Asked about bytes outside the EEPROM first (Yes), then No at the set-up question.
+const QString kBurnEnd = QStringLiteral("Prepare the Quillon and try again");
 
 struct TDropCase {
     const char *label;
@@ -107,9 +109,10 @@ TEST_F(WindowDropTest, OneS19FileOnAnActionButtonRunsThatCommandAndNothingElseTa
         EXPECT_EQ(dialogs, 0) << "a file dialog";
         if (c.endsWith) {
             EXPECT_EQ(taken, Qt::CopyAction) << "the file manager must keep its file";
-            ASSERT_EQ(user.boxes().size(), 2u);
-            EXPECT_TRUE(user.boxes()[0].text.startsWith(kSetUp));
-            EXPECT_TRUE(user.boxes()[1].text.endsWith(*c.endsWith)) << user.boxes()[1].text.toStdString();
+            ASSERT_GE(user.boxes().size(), 2u);
+            EXPECT_TRUE(std::any_of(user.boxes().begin(), user.boxes().end(),
+                                    [](const TShownBox &box) { return box.text.startsWith(kSetUp); }));
+            EXPECT_TRUE(user.boxes().back().text.endsWith(*c.endsWith)) << user.boxes().back().text.toStdString();
             EXPECT_EQ(window->mem().UsedCount(), 2) << "the dropped file was read";
         } else {
             EXPECT_EQ(taken, std::nullopt);

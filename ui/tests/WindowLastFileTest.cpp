@@ -63,7 +63,7 @@ TEST(WindowLastFileTest, TheLastFileIsOfferedAgainInItsFolderAndAfterARestart)
             } else {
                 QMimeData data;
                 data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-                ASSERT_TRUE(dropOn(*window, centreOf(*window, "BurnBtn"), data));
+                ASSERT_TRUE(dropOn(*window, centreOf(*window, "DLoadBitBtn"), data));
                 waitForDownloadEnd(*window);
             }
             ASSERT_EQ(user.boxes().size(), 2u) << "the command did not run";

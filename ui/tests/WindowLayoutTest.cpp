@@ -13,9 +13,13 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -38,10 +42,13 @@ const TControl kLayout[] = {
     {"ConfigRegisterLabel", "QLabel", {183, 72, 203, 16}, "Set CONFIG Register =        hex", "Set CONFIG Register (Default 0C)"},
     {"ConfigValEdit", "QLineEdit", {333, 68, 27, 24}, "0C", "Set CONFIG Register (Default 0C)"},
     {"HelpSpBut", "QToolButton", {400, 64, 25, 33}, "", "Show About Information"},
-    {"DLoadBitBtn", "QPushButton", {8, 104, 201, 41}, " Download to Board", "Download File to RAM"},
-    {"BurnBtn", "QPushButton", {224, 104, 201, 41}, "  Burn to Board", "Download File to EEPROM"},
+    {"DLoadBitBtn", "QPushButton", {8, 104, 201, 41}, " &Download to Board", "Download File to RAM"},
+    {"BurnBtn", "QPushButton", {224, 104, 201, 41}, "  &Burn to Board", "Download File to EEPROM"},
     {"Bevel2", "QFrame", {8, 152, 417, 57}, "", ""},
     {"MonitorDlLabel", "QLabel", {24, 161, 202, 16}, "Bootloader Download Progress", ""},
+    {"PortLabel", "QLabel", {232, 161, 104, 16}, "", ""},
+    {"FileLabel", "QLabel", {245, 227, 167, 16}, "", ""},
+    {"StopBtn", "QPushButton", {340, 157, 72, 22}, "Stop", "Stop the download (Esc)"},
     {"MonitorGauge", "QProgressBar", {18, 184, 394, 16}, "", ""},
     {"Bevel3", "QFrame", {7, 216, 418, 57}, "", ""},
     {"ProgramDlLabel", "QLabel", {24, 227, 215, 16}, "Selected File Download Progress", ""},
@@ -137,18 +144,68 @@ TEST_F(WindowLayoutTest, PortListOffersFourPortsAndOnlyPicks)
     EXPECT_EQ(control<QLineEdit>("ConfigValEdit").maxLength(), 2);
 }
 
-// The dialog's filter is matched the way the dialog matches it, by wildcard against each name.
-TEST_F(WindowLayoutTest, FileDialogOffersS19FilesInAnyLetterCase)
+// The patterns of a filter such as "S19 file (*.S19 *.s19)".
+QStringList patternsOf(const QString &filter)
+{
+    return filter.section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
+}
+
+// How a Windows file dialog matches a pattern: * and ? are wildcards, every other character
+// stands for itself (a bracket too), and letter case does not count.
+bool windowsMatches(const QString &pattern, const QString &name)
+{
+    QString expression;
+    for (QChar c : pattern)
+        expression += c == u'*' ? QStringLiteral(".*") : c == u'?' ? QStringLiteral(".") : QRegularExpression::escape(c);
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression), QRegularExpression::CaseInsensitiveOption)
+        .match(name)
+        .hasMatch();
+}
+
+const char *const kNames[] = {"a.s19", "B.S19", "c.S19.bak", "d.hex", "e.S19"};
+
+struct TFilterCase {
+    const char *system;
+    std::function<QStringList(const QStringList &patterns, const QString &folder)> listed;
+};
+
+// Each filter in turn lists the same files here, where the dialog matches by wildcard against
+// each name, and on Windows: S19 files in any letter case, then every file.
+TEST_F(WindowLayoutTest, FileDialogListsS19FilesThenAllFilesOnEverySystem)
 {
     const ScratchFolder folder;
-    for (const char *name : {"a.s19", "B.S19", "c.S19.bak", "d.hex"})
+    for (const char *name : kNames)
         folder.write(name, "");
-    const QString filter = window.openDialog().nameFilters().value(0);
-    ASSERT_TRUE(filter.startsWith(QStringLiteral("S19 file (")));
-    const QStringList patterns = filter.section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
-    QStringList found = QDir(QString::fromStdString(folder.path().string())).entryList(patterns, QDir::Files);
-    found.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(found, (QStringList{QStringLiteral("a.s19"), QStringLiteral("B.S19")}));
+    const QString path = QString::fromStdString(folder.path().string());
+    const TFilterCase systems[] = {
+        {"this one", [](const QStringList &patterns, const QString &in) { return QDir(in).entryList(patterns, QDir::Files); }},
+        {"Windows",
+         [](const QStringList &patterns, const QString &) {
+             QStringList found;
+             for (const char *name : kNames)
+                 if (std::any_of(patterns.begin(), patterns.end(),
+                                 [&](const QString &p) { return windowsMatches(p, QString::fromLatin1(name)); }))
+                     found << QString::fromLatin1(name);
+             return found;
+         }},
+    };
+    const QStringList filters = window.openDialog().nameFilters();
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("S19 file (")));
+    EXPECT_EQ(filters[1], QStringLiteral("All files (*)"));
+    const QStringList s19Files{QStringLiteral("B.S19"), QStringLiteral("a.s19"), QStringLiteral("e.S19")};
+    QStringList allFiles;
+    for (const char *name : kNames)
+        allFiles << QString::fromLatin1(name);
+    for (const TFilterCase &system : systems) {
+        SCOPED_TRACE(system.system);
+        QStringList s19 = system.listed(patternsOf(filters[0]), path), all = system.listed(patternsOf(filters[1]), path);
+        s19.sort();
+        all.sort();
+        allFiles.sort();
+        EXPECT_EQ(s19, s19Files);
+        EXPECT_EQ(all, allFiles);
+    }
 }
 
 struct TFontCase {

@@ -4,12 +4,15 @@
 // here, so nothing depends on this machine's own serial ports (the found ports and their
 // details are tested on device trees in link/tests/linux/).
 #include "tests/support/ScratchFolder.h"
+#include "link/PortDiagnosis.h"
 #include "ui/BootLd_.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <QComboBox>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,37 @@ TEST_F(WindowPortsAboveFourTest, ListIsTakenAfreshWhenItDropsDown)
     EXPECT_EQ(itemTexts(ports).mid(4), (QStringList{QStringLiteral("COM 6"), QStringLiteral("COM 8"),
                                                    QStringLiteral("COM 9")}));
     EXPECT_EQ(window.portNumber(), 8);
+}
+
+// The kernel's serial console of this machine, where one of the usual devices is it.
+std::optional<std::string> consoleDevice()
+{
+    for (const char *device : {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyAMA0", "/dev/hvc0", "/dev/ttyUSB0"})
+        if (IsSystemConsole(device))
+            return device;
+    return std::nullopt;
+}
+
+// COM1 is the kernel's console and COM2 a device that is there: a first start takes COM 2, and
+// COM 1's tooltip says whose port it is.
+TEST(WindowPortListTest, TheConsolesPortSaysSoAndIsNoFirstStartsChoice)
+{
+    const auto console = consoleDevice();
+    if (!console)
+        GTEST_SKIP() << "no serial console on this machine";
+    TScratchSettings settings;
+    const ScratchFolder devices;
+    const std::string other = devices.write("tty2", "");
+    settings.write("[Ports]\nCOM1=" + *console + "\nCOM2=" + other + "\nCOM3=" + devices.file("tty3") +
+                   "\nCOM4=" + devices.file("tty4") + "\n");
+    TDownloadForm window;
+    window.show();
+    EXPECT_EQ(window.portNumber(), 2);
+    auto &ports = *window.findChild<QComboBox *>(QStringLiteral("cboPort"));
+    EXPECT_TRUE(itemTips(ports)[0].endsWith(
+        QStringLiteral(" (used by the system console: the kernel writes its messages there)")))
+        << itemTips(ports)[0].toStdString();
+    EXPECT_FALSE(itemTips(ports)[1].contains(QStringLiteral("console")));
 }
 
 }  // namespace
