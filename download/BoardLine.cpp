@@ -26,6 +26,12 @@ std::optional<std::uint8_t> TBoardLine::Read(std::chrono::milliseconds within)
     return value;
 }
 
+void TBoardLine::DropUntilQuiet(std::chrono::milliseconds quiet, int most)
+{
+    for (int dropped = 0; dropped < most && Read(quiet); ++dropped) {
+    }
+}
+
 TFailureCause TBoardLine::WrongAnswer(std::optional<std::uint8_t> expected, std::optional<std::uint8_t> received) const
 {
     return {step_, TWrongAnswer{expected, received, port_.Timeout}};

@@ -35,6 +35,9 @@ public:
     std::optional<std::uint8_t> Read();
     // The same, waiting up to `within` instead of the port's time-out.
     std::optional<std::uint8_t> Read(std::chrono::milliseconds within);
+    // Drops what the board still sends, at most `most` bytes, and returns once nothing has come
+    // for `quiet`: what a failed exchange left on its way must not pass for the next answer.
+    void DropUntilQuiet(std::chrono::milliseconds quiet, int most);
     // How long one character occupies the line now: the rate changes when the fast lane moves it.
     std::chrono::nanoseconds CharacterTime() const { return port_.CharacterTime(); }
 

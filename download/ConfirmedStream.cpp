@@ -116,8 +116,7 @@ bool TConfirmedStream::End()
         // clock and the passes that send a byte of the sums.
         const auto queued = line_.CharacterTime() * TCommCode::OutputQueueBytes;
         std::this_thread::sleep_for(queued + kChipQuiet * 5 / 4 + milliseconds(10));
-        for (int dropped = 0; dropped < kMostStrayBytes && line_.Read(milliseconds(20)); ++dropped) {
-        }
+        line_.DropUntilQuiet(milliseconds(20), kMostStrayBytes);
     }
     // A frame of zeros and its check: in the monitor's command loop, bytes it drops.
     line_.SendWord(0);

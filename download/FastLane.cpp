@@ -117,8 +117,7 @@ bool TFastLane::tryRate(const TFastRate &rate, TLineRate &report)
         port_.SetSpeed(kMonitorBaud);
         baud_ = 0;
         std::this_thread::sleep_until(lastSentAt + kStubGivesUp);
-        for (int dropped = 0; dropped < kMostStrayBytes && line_.Read(milliseconds(0)); ++dropped) {
-        }
+        line_.DropUntilQuiet(milliseconds(0), kMostStrayBytes);
         return false;
     };
     sendCall(line_, HelperStubFirst);
@@ -212,8 +211,7 @@ bool TFastLane::codeConfirmed(int at, const std::vector<std::uint8_t> &code, int
         reads.Finish();
     }
     if (!same)
-        for (int dropped = 0; dropped < kMostStrayBytes && line_.Read(milliseconds(20)); ++dropped) {
-        }
+        line_.DropUntilQuiet(milliseconds(20), kMostStrayBytes);
     return same;
 }
 
@@ -252,8 +250,7 @@ bool TFastLane::mainConfirmed()
     if (chipSums(entry(HelperChecksumEntry), plan_.MainAt, last) == ours)
         return true;
     // Whatever a misread left on its way is dropped before the next try.
-    for (int dropped = 0; dropped < kMostStrayBytes && line_.Read(milliseconds(20)); ++dropped) {
-    }
+    line_.DropUntilQuiet(milliseconds(20), kMostStrayBytes);
     return false;
 }
 

@@ -15,8 +15,7 @@ constexpr int kMostStaleBytesDropped = 8;
 // so it can arrive after this port was opened and purged, and would end the wait at once.
 void dropStaleBytes(TBoardLine &line)
 {
-    for (int dropped = 0; dropped < kMostStaleBytesDropped && line.Read(kMonitorStartUpWait); ++dropped) {
-    }
+    line.DropUntilQuiet(kMonitorStartUpWait, kMostStaleBytesDropped);
 }
 
 // What "Error at Address 0x%.4X" names: 0 while CONFIG is handled, the byte being sent, checked

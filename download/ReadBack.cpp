@@ -61,18 +61,6 @@ private:
 
 }  // namespace
 
-void ReadBackRanges(TBoardLine &line, const T64k &mem, TVerification &step, const std::vector<TByteRange> &ranges)
-{
-    TComparison comparison(line, mem, step);
-    TReadStream stream(line, step.Address,
-                       [&](int address, std::optional<std::uint8_t> read) { comparison.Answered(address, read); });
-    for (const TByteRange &range : ranges)
-        for (int a = range.First; a <= range.Last; ++a)
-            stream.Ask(a);
-    stream.Finish();
-    comparison.Judge();
-}
-
 void ReadBack(TBoardLine &line, TProgressGauge &gauge, const T64k &mem, int sent)
 {
     TVerification &step = line.Enter(TVerification{0, 0, sent});

@@ -5,18 +5,9 @@
 #include "download/DownloadView.h"
 #include "image/Mem64k.h"
 
-#include <vector>
 
 // Reads back the `sent` bytes of the image's blocks as the step TVerification. Raises EDownload
 // "Verify failed at 0x%.4X: sent %.2X, read %.2X" with the number of other bytes that differ on
 // a second line, once all are read; EBoardAnswer when an answer does not come; the port's ECom.
 void ReadBack(TBoardLine &line, TProgressGauge &gauge, const T64k &mem, int sent);
 
-// Addresses from First to Last, inclusive.
-struct TByteRange {
-    int First;
-    int Last;
-};
-
-// Reads back only the bytes of `ranges`, in the step given, and raises as ReadBack does.
-void ReadBackRanges(TBoardLine &line, const T64k &mem, TVerification &step, const std::vector<TByteRange> &ranges);
