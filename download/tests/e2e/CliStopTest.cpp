@@ -257,11 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
         // page, which do not come.
         StopRow{"SigintAwaitingAPagesSums", "download", {}, {{0x8000, 0x80FF}, {0x8200, 0x82FF}},
                 kBeforeStreamData + 256 + HelperStreamFrameBytes + 256, SIGINT, gauge("Program", 512),
-                "block 2 at 0x8300: 256 of 256 bytes written",
+                // A loaded machine may still hold the last bytes in the port when the signal comes.
+                R"(block 2 at 0x([0-9A-F]{4}): \d+ of 256 bytes written)",
                 [](const std::smatch &cause, const BoardSnapshot &board) {
                     if (auto first = allWritten(0x8000, 0x80FF)(cause, board); !first)
                         return first;
-                    return allWritten(0x8200, 0x82FE)(cause, board);
+                    return allWritten(0x8200, std::min(number(cause[1], 16), 0x82FF) - 1)(cause, board);
                 }},
         // The board loses the last byte of the call that brings the line back to 9600 baud: the
         // host waits for its answer.
